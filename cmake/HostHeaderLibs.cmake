@@ -1,0 +1,22 @@
+# Header-only libraries from the host (Debian) for both builds.
+# Under em++ the host include root must never be on the path (it would pull glibc headers into
+# the wasm build), so each library folder is exposed through a symlink directory instead.
+if(EMSCRIPTEN)
+  set(_hostinc "${CMAKE_BINARY_DIR}/hostinc")
+  file(MAKE_DIRECTORY "${_hostinc}")
+  foreach(_d nlohmann glm fmt)
+    if(NOT EXISTS "${_hostinc}/${_d}")
+      file(CREATE_LINK "/usr/include/${_d}" "${_hostinc}/${_d}" SYMBOLIC)
+    endif()
+  endforeach()
+  add_library(hostlibs INTERFACE)
+  target_include_directories(hostlibs SYSTEM INTERFACE "${_hostinc}")
+  target_compile_definitions(hostlibs INTERFACE FMT_HEADER_ONLY=1)
+  add_library(nlohmann_json::nlohmann_json ALIAS hostlibs)
+  add_library(glm::glm ALIAS hostlibs)
+  add_library(fmt::fmt ALIAS hostlibs)
+else()
+  find_package(nlohmann_json 3.11 REQUIRED)
+  find_package(glm REQUIRED)
+  find_package(fmt REQUIRED)
+endif()

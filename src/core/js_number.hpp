@@ -1,0 +1,30 @@
+// JavaScript-compatible number rules: rounding, number text and reading numbers from text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cf {
+
+// Math.round: floor(x + 0.5), so -2.5 rounds to -2 (std::round would give -3).
+double jsRound(double x);
+
+// String(x): the shortest text that reads back as x, in JavaScript's layout ("0.1", "1e+21",
+// "1.5e-7", "-0" written "0", "NaN", "Infinity", "-Infinity").
+std::string jsNumberText(double x);
+
+// Number(text): surrounding white space ignored, "" is 0, "Infinity" with an optional sign,
+// "0x"/"0o"/"0b" integers, otherwise a full decimal literal or NaN.
+double parseJsNumber(std::string_view text);
+
+// An outside number as an integer in [lo, hi], or nothing when it is NaN, infinite or out of
+// range. Fractions are truncated toward zero first. (A NaN or huge double cast to an integer
+// type is undefined behaviour in C++; every conversion of outside input goes through here.)
+std::optional<std::int64_t> toIntChecked(double x, std::int64_t lo, std::int64_t hi);
+
+// The same, but clamps a finite out-of-range value to the nearest end and maps NaN to fallback.
+std::int64_t toIntClamped(double x, std::int64_t lo, std::int64_t hi, std::int64_t fallback);
+
+}  // namespace cf
