@@ -19,10 +19,9 @@ TEST(HashString, TableOfTexts) {
       {"empty text is the offset basis", "", 2166136261u},
       {"one ASCII letter", "a", 3826002220u},
       {"ASCII word", "abc", 440920331u},
-      {"seed text", "theme:s1", 0u},  // filled below from the UTF-16 form
+      {"accented letter is one unit", "caf\xc3\xa9", 856211068u},
   };
   for (const auto& c : cases) {
-    if (c.expected == 0u) continue;
     EXPECT_EQ(hashString(c.utf8), c.expected) << c.name;
   }
 }

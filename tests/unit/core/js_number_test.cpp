@@ -1,0 +1,89 @@
+#include "core/js_number.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace cf {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Expected texts are what String(x) gives in a browser.
+TEST(JsNumberText, MatchesJavaScript) {
+  const struct {
+    double x;
+    const char* text;
+  } cases[] = {
+      {0.1, "0.1"},
+      {1e21, "1e+21"},
+      {1e20, "100000000000000000000"},
+      {-0.0, "0"},
+      {0.0, "0"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1e-7, "1e-7"},
+      {1.5e-7, "1.5e-7"},
+      {0.000001, "0.000001"},
+      {123e-20, "1.23e-18"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {-2.5, "-2.5"},
+      {100, "100"},
+      {9007199254740992.0, "9007199254740992"},
+      {4294967296.5, "4294967296.5"},
+      {0.99609375, "0.99609375"},
+      {96, "96"},
+      {kInf, "Infinity"},
+      {-kInf, "-Infinity"},
+      {kNaN, "NaN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(jsNumberText(c.x), c.text) << c.text;
+}
+
+TEST(JsRound, HalvesRoundUp) {
+  const struct {
+    double x, expected;
+  } cases[] = {{2.5, 3}, {-2.5, -2}, {-0.5, 0}, {0.49999999999999994, 1}, {1.4, 1}, {-1.6, -2}};
+  for (const auto& c : cases) EXPECT_EQ(jsRound(c.x), c.expected) << c.x;
+}
+
+TEST(ParseJsNumber, MatchesNumberOfText) {
+  const struct {
+    const char* text;
+    double expected;  // NaN means NaN
+  } cases[] = {
+      {"", 0},        {" 12 ", 12},   {"0x1F", 31},     {"1e3", 1000}, {"-Infinity", -kInf}, {"Infinity", kInf},
+      {"nan", kNaN},  {"1_0", kNaN},  {"12px", kNaN},   {".5", 0.5},   {"5.", 5},            {"+.5e1", 5},
+      {"0b101", 5},   {"-0x10", kNaN}, {" \n", 0},      {"-1", -1},    {"4294967297.9", 4294967297.9},
+      {"inf", kNaN},  {"1e", kNaN},   {"0x", kNaN},     {".", kNaN},
+  };
+  for (const auto& c : cases) {
+    const double got = parseJsNumber(c.text);
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(std::isnan(got)) << '"' << c.text << '"';
+    } else {
+      EXPECT_EQ(got, c.expected) << '"' << c.text << '"';
+    }
+  }
+}
+
+TEST(ToIntChecked, RefusesWhatCannotBeAnInteger) {
+  EXPECT_EQ(toIntChecked(3.9, 0, 10), 3);
+  EXPECT_EQ(toIntChecked(-3.9, -10, 10), -3);
+  EXPECT_FALSE(toIntChecked(kNaN, 0, 10));
+  EXPECT_FALSE(toIntChecked(kInf, 0, 10));
+  EXPECT_FALSE(toIntChecked(1e300, 0, std::numeric_limits<std::int64_t>::max()));
+  EXPECT_FALSE(toIntChecked(11, 0, 10));
+  EXPECT_FALSE(toIntChecked(-1, 0, 10));
+
+  EXPECT_EQ(toIntClamped(kNaN, 0, 10, 5), 5);
+  EXPECT_EQ(toIntClamped(1e300, 0, 10, 5), 10);
+  EXPECT_EQ(toIntClamped(-kInf, 0, 10, 5), 0);
+  EXPECT_EQ(toIntClamped(7.7, 0, 10, 5), 7);
+}
+
+}  // namespace
+}  // namespace cf
