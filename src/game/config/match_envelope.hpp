@@ -1,0 +1,25 @@
+// The match envelope: length, health, respawn and deploy timing, bots and the kill log.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace cf {
+
+struct MatchEnvelope {
+  double lengthSec;  // the clock starts here in every mode
+  double maxHealth;
+  double respawnDelay;  // s
+  double deployHold;    // s held at spawn after deploying from spectating
+  double resultsDelay;  // s before the results screen
+  int botCount;         // bots by default
+  int killLogEntries;
+};
+
+inline constexpr MatchEnvelope kMatch = {600, 100, 3, 2.2, 0, 7, 80};
+
+// Bot difficulties, easiest first; their tuning rows are in bots.hpp.
+inline constexpr std::array<std::string_view, 4> kBotDifficulties = {"recruit", "regular", "veteran",
+                                                                     "hardened"};
+
+}  // namespace cf
