@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+#include "app/cli_balance.hpp"
+#include "app/cli_sim.hpp"
 #include "core/hash.hpp"
 #include "core/js_number.hpp"
 #include "core/rng.hpp"
@@ -65,6 +67,11 @@ const std::vector<Command>& commands() {
       {"hash", "hash TEXT                  FNV-1a hash of TEXT over UTF-16 units", cmdHash},
       {"rng", "rng SEED COUNT [--number]  COUNT draws of the seeded generator (seed as text, or as a number)",
        cmdRng},
+      {"stamp", "stamp [--keys]             the balance stamp, or its keys one a line", cmdStamp},
+      {"ruleset", "ruleset                    the ruleset line, ending in the balance hash", cmdRuleset},
+      {"build-record", "build-record [--built-at TEXT]  the build record as JSON", cmdBuildRecord},
+      {"sim", "sim [--world test] [--seconds S] [--rules ID] [--seed TEXT]  run a headless match, print a JSON summary",
+       cmdSim},
   };
   return table;
 }

@@ -1,18 +1,18 @@
-// The page's entry point: WebGL2 on the one canvas, the frame loop, the version line.
-#include <GLES3/gl3.h>
+// The page's entry point: WebGL2 on the one canvas, one Game on the test arena, the version line.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
 #include <memory>
 
-#include "core/fixed_step_clock.hpp"
+#include "app/game.hpp"
+#include "app/page_globals.hpp"
 #include "core/version.hpp"
 #include "platform/web/raf_frame_source.hpp"
+#include "render/gl/gl_renderer.hpp"
 
 namespace {
 
-// Glue: small page hooks that C++ cannot reach without the DOM.
+// Glue: small page hooks that C++ cannot reach without the DOM. Texts are always set as text.
 EM_JS(void, cf_set_text, (const char* id, const char* text), {
   const el = document.getElementById(UTF8ToString(id));
   if (el) el.textContent = UTF8ToString(text);
@@ -30,56 +30,128 @@ EM_JS(void, cf_show_notice, (const char* title, const char* detail), {
   box.append(t, d);
   box.hidden = false;
 });
-EM_JS(void, cf_publish_frame, (double frames, int fps), {
+EM_JS(void, cf_graphics_notice, (int on, const char* title, const char* sub), {
+  let box = document.querySelector('.graphics-notice');
+  if (!box) {
+    box = document.createElement('div');
+    box.className = 'graphics-notice';
+    const t = document.createElement('div');
+    t.className = 'gn-title';
+    const s = document.createElement('div');
+    s.className = 'gn-sub';
+    box.append(t, s);
+    document.body.append(box);
+  }
+  if (on) {
+    box.querySelector('.gn-title').textContent = UTF8ToString(title);
+    box.querySelector('.gn-sub').textContent = UTF8ToString(sub);
+  }
+  box.classList.toggle('on', !!on);
+});
+EM_JS(void, cf_publish_frame, (double frames, int fps, double steps), {
   window.__cfFrames = frames;
   window.__cfFps = fps;
+  window.__cfSteps = steps;
 });
 
-constexpr float kSkyR = 0x87 / 255.0f, kSkyG = 0xb5 / 255.0f, kSkyB = 0xe0 / 255.0f;
+// Publishes the read-only "__cairnfall" inspection global; "Infinity" strings become Infinity.
+EM_JS(void, cf_publish_globals, (const char* json), {
+  const revive = (k, v) => (v === 'Infinity' ? Infinity : v === '-Infinity' ? -Infinity : v);
+  const deepFreeze = (o) => {
+    for (const v of Object.values(o)) if (v && typeof v === 'object') deepFreeze(v);
+    return Object.freeze(o);
+  };
+  Object.defineProperty(window, '__cairnfall', {
+    value: deepFreeze(JSON.parse(UTF8ToString(json), revive)), writable: false, configurable: false, enumerable: false,
+  });
+  let fov = 78;
+  Object.defineProperty(window, '__cfFov', { get: () => fov, configurable: false });
+  Module['cfSetFov'] = (v) => { fov = v; };
+});
+EM_JS(void, cf_publish_fov, (double fov), { if (Module['cfSetFov']) Module['cfSetFov'](fov); });
+
+EM_JS(void, cf_user_agent, (char* buf, int cap), { stringToUTF8(navigator.userAgent || '', buf, cap); });
+
+class DomGraphicsNotice final : public cf::GraphicsNotice {
+ public:
+  void show(std::string_view title, std::string_view sub) override {
+    cf_graphics_notice(1, std::string(title).c_str(), std::string(sub).c_str());
+  }
+  void hide() override { cf_graphics_notice(0, "", ""); }
+};
+
+// Counts drawn frames for tests and the status line.
+class CountingRenderer final : public cf::Renderer {
+ public:
+  explicit CountingRenderer(std::unique_ptr<cf::Renderer> inner) : inner_(std::move(inner)) {}
+  bool init() override { return inner_->init(); }
+  void dropResources() override { inner_->dropResources(); }
+  void setPixelRatio(double r) override { inner_->setPixelRatio(r); }
+  double pixelRatio() const override { return inner_->pixelRatio(); }
+  void uploadChunk(int i, const cf::ChunkMeshes& m) override { inner_->uploadChunk(i, m); }
+  void removeChunk(int i) override { inner_->removeChunk(i); }
+  void render(const cf::SceneLights& l, const cf::ViewCamera& c) override;
+
+ private:
+  std::unique_ptr<cf::Renderer> inner_;
+  double frames_ = 0;
+};
 
 struct Page {
   cf::RafFrameSource frames;
-  std::unique_ptr<cf::FixedStepClock> clock;
-  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = 0;
-  double frameCount = 0;
+  DomGraphicsNotice notice;
+  std::unique_ptr<cf::GameHost> host;
+  std::unique_ptr<cf::Game> game;
 };
 
 Page* page = nullptr;
 
-void fitCanvas() {
-  double cssW = 0, cssH = 0;
-  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
-  const double dpr = emscripten_get_device_pixel_ratio();
-  const int w = std::max(1, static_cast<int>(std::floor(cssW * dpr)));
-  const int h = std::max(1, static_cast<int>(std::floor(cssH * dpr)));
-  int curW = 0, curH = 0;
-  emscripten_get_canvas_element_size("#canvas", &curW, &curH);
-  if (curW != w || curH != h) emscripten_set_canvas_element_size("#canvas", w, h);
+void CountingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c) {
+  inner_->render(l, c);
+  frames_ += 1;
+  cf_publish_fov(c.fovDeg);
+  cf_publish_frame(frames_, page->game ? page->game->clock().fps() : 0,
+                   page->game ? static_cast<double>(page->game->clock().step()) : 0);
 }
 
-void render(double, double) {
-  fitCanvas();
-  int w = 0, h = 0;
-  emscripten_get_canvas_element_size("#canvas", &w, &h);
-  glViewport(0, 0, w, h);
-  glClearColor(kSkyR, kSkyG, kSkyB, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  page->frameCount += 1;
-  cf_publish_frame(page->frameCount, page->clock->fps());
+EM_BOOL onContextLost(int, const void*, void*) {
+  if (page && page->game) page->game->onContextLost();
+  return EM_TRUE;  // prevents the default, so the browser may restore the context
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+  if (page && page->game) page->game->onContextRestored();
+  return EM_TRUE;
+}
+
+cf::DeviceFacts readDevice() {
+  cf::DeviceFacts d;
+  d.coarsePointer = EM_ASM_INT({ return matchMedia('(pointer: coarse)').matches ? 1 : 0; });
+  d.maxTouchPoints = EM_ASM_INT({ return navigator.maxTouchPoints | 0; });
+  d.touchEvents = EM_ASM_INT({ return ('ontouchstart' in window) ? 1 : 0; });
+  d.screenWidth = EM_ASM_DOUBLE({ return screen.width || 0; });
+  d.screenHeight = EM_ASM_DOUBLE({ return screen.height || 0; });
+  d.hardwareConcurrency = EM_ASM_INT({ return navigator.hardwareConcurrency | 0; });
+  char ua[512] = {0};
+  cf_user_agent(ua, sizeof ua);
+  d.userAgent = ua;
+  return d;
 }
 
 }  // namespace
 
 int main() {
   cf_set_text("version", cf::versionLine().c_str());
+  cf_publish_globals(cf::cairnfallGlobalJson().c_str());
 
   EmscriptenWebGLContextAttributes attr;
   emscripten_webgl_init_context_attributes(&attr);
   attr.majorVersion = 2;
   attr.minorVersion = 0;
   attr.alpha = EM_FALSE;
-  attr.antialias = EM_TRUE;
+  attr.antialias = EM_FALSE;
   attr.depth = EM_TRUE;
+  attr.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE gl = emscripten_webgl_create_context("#canvas", &attr);
   if (gl <= 0) {
     cf_show_notice("WEBGL2 UNAVAILABLE",
@@ -89,9 +161,16 @@ int main() {
   emscripten_webgl_make_context_current(gl);
 
   page = new Page();
-  page->gl = gl;
-  page->clock = std::make_unique<cf::FixedStepClock>(
-      page->frames, page->frames, [](double, std::uint64_t) {}, render);
-  page->clock->start();
+  page->host = std::make_unique<cf::GameHost>(cf::GameHost{
+      page->frames, page->frames,
+      [] { return std::make_unique<CountingRenderer>(std::make_unique<cf::GlRenderer>("#canvas")); },
+      page->notice, [] { return emscripten_get_device_pixel_ratio(); }, readDevice()});
+
+  cf::MatchOptions opts;
+  opts.world = "test";
+  page->game = std::make_unique<cf::Game>(*page->host, cf::makeMatch(opts));
+  emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
+  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, onContextRestored);
+  page->game->start();
   return 0;
 }

@@ -9,6 +9,7 @@ import { PNG } from 'pngjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const serverBin = process.env.CAIRNFALL_SERVER || path.join(repo, 'build/native/server/cairnfall-server');
+export const toolBin = process.env.CAIRNFALL_TOOL || path.join(repo, 'build/native/src/cairnfall');
 export const siteDir = process.env.CAIRNFALL_SITE || path.join(repo, 'build/wasm/web/site');
 
 // Starts the server with --port 0 and resolves once it prints the address it listens on.

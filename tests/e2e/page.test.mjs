@@ -1,7 +1,7 @@
 // The page in headless Chromium: it starts, draws frames, shows the version line, reports no errors.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage, canvasPixels } from './harness.mjs';
+import { startServer, launchBrowser, openPage, canvasPixels, toolBin } from './harness.mjs';
 
 let server;
 before(async () => {
@@ -9,19 +9,69 @@ before(async () => {
 });
 after(() => server?.stop());
 
-test('page draws the sky every frame with no console error', async () => {
+const SKY = [0x87, 0xb5, 0xe0];
+const isSky = (p) => p[0] === SKY[0] && p[1] === SKY[1] && p[2] === SKY[2];
+
+// Counts sky and non-sky pixels on a coarse grid of the canvas.
+function census(shot) {
+  let sky = 0, ground = 0;
+  for (let y = 4; y < shot.height; y += 16) {
+    for (let x = 4; x < shot.width; x += 16) {
+      if (isSky(shot.pixel(x, y))) sky++;
+      else ground++;
+    }
+  }
+  return { sky, ground };
+}
+
+test('page draws the arena under the sky every frame with no console error', async () => {
   const browser = await launchBrowser();
   try {
     const { page, errors } = await openPage(browser, server.url);
     await page.waitForFunction(() => (window.__cfFrames || 0) >= 30, null, { timeout: 20000 });
     const shot = await canvasPixels(page);
-    for (const [x, y] of [[5, 5], [shot.width >> 1, shot.height >> 1], [shot.width - 5, shot.height - 5]]) {
-      assert.deepEqual(shot.pixel(x, y).slice(0, 3), [0x87, 0xb5, 0xe0], `pixel ${x},${y}`);
+    assert.ok(isSky(shot.pixel(5, 5)), 'the top corner shows the sky colour');
+    const seen = census(shot);
+    assert.ok(seen.sky > 20 && seen.ground > 20, `sky and terrain both drawn: ${JSON.stringify(seen)}`);
+    // Terrain is lit by direction: the picture holds several distinct ground colours.
+    const colours = new Set();
+    for (let y = shot.height >> 1; y < shot.height; y += 8) {
+      for (let x = 0; x < shot.width; x += 8) colours.add(shot.pixel(x, y).slice(0, 3).join(','));
     }
+    assert.ok(colours.size >= 4, `distinct ground colours: ${colours.size}`);
     assert.equal(await page.locator('#version').textContent(), 'v1.3.4 \u00b7 BUILD dev');
     assert.equal(await page.locator('#notice').isVisible(), false);
     const before = await page.evaluate(() => window.__cfFrames);
     await page.waitForFunction((n) => window.__cfFrames > n + 5, before, { timeout: 10000 });
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a lost graphics context shows the notice, and the match resumes on restore', async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, errors } = await openPage(browser, server.url);
+    await page.waitForFunction(() => (window.__cfFrames || 0) >= 10, null, { timeout: 20000 });
+    await page.evaluate(() => {
+      window.__loseExt = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.__loseExt.loseContext();
+    });
+    const notice = page.locator('.graphics-notice');
+    await notice.and(page.locator('.on')).waitFor({ state: 'visible', timeout: 10000 });
+    assert.equal(await notice.locator('.gn-title').textContent(), 'GRAPHICS CONTEXT LOST');
+    assert.equal(await notice.locator('.gn-sub').textContent(), 'restoring\u2026');
+    const pausedAt = await page.evaluate(() => [window.__cfFrames, window.__cfSteps]);
+    await page.waitForTimeout(300);
+    assert.deepEqual(await page.evaluate(() => [window.__cfFrames, window.__cfSteps]), pausedAt, 'paused while lost');
+
+    await page.evaluate(() => window.__loseExt.restoreContext());
+    await page.waitForFunction((n) => window.__cfFrames > n + 10, pausedAt[0], { timeout: 10000 });
+    assert.equal(await notice.evaluate((el) => el.classList.contains('on')), false);
+    assert.ok(await page.evaluate((s) => window.__cfSteps > s, pausedAt[1]), 'steps resume');
+    const seen = census(await canvasPixels(page));
+    assert.ok(seen.sky > 20 && seen.ground > 20, `the arena is drawn again: ${JSON.stringify(seen)}`);
     assert.deepEqual(errors, []);
   } finally {
     await browser.close();
@@ -52,4 +102,40 @@ test('every request the page made was logged without its query', async () => {
   assert.ok(server.log.includes('GET / 200'), server.log.join('\n'));
   assert.ok(server.log.includes('GET /cairnfall.wasm 200'), server.log.join('\n'));
   assert.ok(!server.log.some((l) => l.includes('seed=')));
+});
+
+test('the page publishes the balance stamp, ruleset and build record it plays with', async () => {
+  const { execFileSync } = await import('node:child_process');
+  const expectedRuleset = execFileSync(toolBin, ['ruleset']).toString().trim();
+  const browser = await launchBrowser();
+  try {
+    const { page, errors } = await openPage(browser, server.url);
+    await page.waitForFunction(() => (window.__cfFrames || 0) >= 2, null, { timeout: 20000 });
+    const g = await page.evaluate(() => {
+      const c = window.__cairnfall;
+      c.ruleset = 'changed';  // read-only: ignored
+      return {
+        ruleset: c.ruleset,
+        hash: c.balanceHash,
+        dmg: c.balance['wpn.shotgun.dmg'],
+        knifeMag: c.balance['wpn.knife.mag'],
+        keys: Object.keys(c.balance).length,
+        flag: c.flags['CTF.requireOwnFlagHome'],
+        fov: window.__cfFov,
+      };
+    });
+    assert.equal(g.ruleset, expectedRuleset);
+    assert.ok(expectedRuleset.endsWith(` · bal ${g.hash}`));
+    assert.equal(g.dmg, 96);
+    assert.equal(g.knifeMag, Infinity);
+    assert.equal(g.keys, 708);
+    assert.equal(g.flag, false);
+    assert.equal(g.fov, 78);
+    const record = await page.evaluate(() => fetch('/build.json').then((r) => r.json()));
+    assert.equal(record.balance.hash, g.hash);
+    assert.equal(record.name, 'dev');
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
 });

@@ -1,0 +1,51 @@
+#include "app/cli_sim.hpp"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "app/game.hpp"
+#include "core/fixed_step_clock.hpp"
+#include "core/js_number.hpp"
+
+namespace cf {
+namespace {
+constexpr double kMaxSimSeconds = 24 * 3600;
+CliResult bad(const std::string& message) { return {2, "", "cairnfall: " + message + "\n"}; }
+}  // namespace
+
+CliResult cmdSim(const std::vector<std::string>& args) {
+  MatchOptions opts;
+  opts.world = "test";
+  double seconds = 10;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if ((a == "--world" || a == "--seconds" || a == "--seed" || a == "--rules") && i + 1 >= args.size())
+      return bad(a + " needs a value");
+    if (a == "--world") {
+      opts.world = args[++i];
+      if (opts.world != "test") return bad("sim: unknown world '" + opts.world + "' (known: test)");
+    } else if (a == "--seconds") {
+      seconds = parseJsNumber(args[++i]);
+      if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxSimSeconds)
+        return bad("sim: --seconds must be a number from 0 to 86400");
+    } else if (a == "--seed") {
+      opts.seed = args[++i];
+    } else if (a == "--rules") {
+      opts.rules = args[++i];
+    } else {
+      return bad("sim: unknown option '" + a + "' (try: cairnfall help)");
+    }
+  }
+  std::unique_ptr<Match> match = makeMatch(opts);
+  // Whole steps of 1/60 s: S seconds are floor(S × 60) steps, as a steady 60 Hz clock would run.
+  const auto steps = static_cast<std::uint64_t>(std::floor(seconds * 60 + 1e-9));
+  for (std::uint64_t i = 0; i < steps; ++i) match->fixedUpdate(FixedStepClock::kStep);
+  const MatchSummary s = match->summary();
+  nlohmann::json out = {
+      {"world", opts.world}, {"rules", opts.rules}, {"steps", s.steps},   {"clockT", s.clockT},
+      {"timeLeft", s.timeLeft}, {"over", s.over},   {"winner", s.over ? nlohmann::json(s.winner) : nlohmann::json()},
+  };
+  return {0, out.dump() + "\n", ""};
+}
+
+}  // namespace cf

@@ -1,0 +1,118 @@
+#include "app/game.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "world/test_arena.hpp"
+
+namespace cf {
+
+std::unique_ptr<Match> makeMatch(const MatchOptions& opts) {
+  TestArena arena = makeTestArena();
+  return std::make_unique<Match>(opts, std::move(arena.world), arena.spawnCells, arena.startYaw);
+}
+
+Game::Game(GameHost& host, std::unique_ptr<Match> match)
+    : host_(host), match_(std::move(match)), rig_(78) {
+  platform_ = detectPlatform(host_.device);
+  renderer_ = host_.makeRenderer();
+  renderer_->init();
+  applyQuality(resolveQuality(match_->opts().quality, platform_), true);
+  rig_.syncFrom(match_->startYaw(), 0);
+  match_->world().rebuildAll();
+  loop_ = std::make_unique<FixedStepClock>(
+      host_.frames, host_.clock, [this](double dt, std::uint64_t) { fixedUpdate(dt); },
+      [this](double frameDt, double alpha) { render(frameDt, alpha); });
+}
+
+Game::~Game() { dispose(); }
+
+void Game::start() {
+  if (disposed_ || started_) return;
+  started_ = true;
+  if (!contextLost_) loop_->start();
+}
+
+void Game::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  loop_->stop();
+  host_.notice.hide();
+  renderer_.reset();
+}
+
+void Game::fixedUpdate(double dt) { match_->fixedUpdate(dt); }
+
+void Game::applyQuality(std::string_view tier, bool force) {
+  tier_ = std::string(tier);
+  const QualityTier& row = cf::qualityTier(tier);
+  const double ratio = tierPixelRatio(row, host_.devicePixelRatio());
+  if (!force && ratio == appliedPixelRatio_ && scene_.fogNear == row.fogNear && scene_.fogFar == row.fogFar) return;
+  appliedPixelRatio_ = ratio;
+  scene_.fogNear = row.fogNear;
+  scene_.fogFar = row.fogFar;
+  if (renderer_) renderer_->setPixelRatio(ratio);
+}
+
+void Game::setQuality(std::string_view setting) {
+  if (disposed_) return;
+  applyQuality(resolveQuality(setting, platform_), false);
+}
+
+void Game::syncChunks() {
+  for (const ChunkKey key : match_->world().takeDirtyChunks()) {
+    renderer_->uploadChunk(key.cz * match_->world().chunksX() + key.cx, mesher_.build(match_->world(), key));
+  }
+}
+
+void Game::uploadAllChunks() {
+  World& w = match_->world();
+  for (int cz = 0; cz < w.chunksZ(); ++cz)
+    for (int cx = 0; cx < w.chunksX(); ++cx) renderer_->uploadChunk(cz * w.chunksX() + cx, mesher_.build(w, {cx, cz}));
+}
+
+ViewCamera Game::placeCamera(double frameDt) {
+  // Until a player body is driven, the camera circles the map slowly, looking at its middle.
+  orbitT_ += frameDt;
+  const World& w = match_->world();
+  const glm::dvec3 centre(w.sx() / 2.0, w.sy() * 0.25, w.sz() / 2.0);
+  const double radius = std::max(w.sx(), w.sz()) * 0.62;
+  const double a = orbitT_ * 0.08;
+  ViewCamera cam;
+  cam.position = centre + glm::dvec3(std::sin(a) * radius, w.sy() * 0.45, std::cos(a) * radius);
+  cam.target = centre;
+  cam.fovDeg = rig_.curFov;
+  return cam;
+}
+
+void Game::render(double frameDt, double alpha) {
+  if (disposed_ || contextLost_ || !renderer_) return;
+  alpha = std::clamp(alpha, 0.0, 1.0);
+  (void)alpha;  // bodies interpolate with it once they are drawn
+  syncChunks();
+  renderer_->render(scene_, placeCamera(frameDt));
+}
+
+void Game::onContextLost() {
+  if (disposed_ || contextLost_) return;
+  contextLost_ = true;
+  loop_->stop();
+  if (renderer_) renderer_->dropResources();
+  host_.notice.show("GRAPHICS CONTEXT LOST", "restoring\u2026");
+}
+
+void Game::onContextRestored() {
+  if (disposed_ || !contextLost_) return;
+  if (!renderer_ || !renderer_->init()) {
+    host_.notice.show("GRAPHICS LOST", "reload the page to continue");
+    return;
+  }
+  contextLost_ = false;
+  applyQuality(tier_, true);
+  uploadAllChunks();
+  match_->world().takeDirtyChunks();
+  host_.notice.hide();
+  if (started_) loop_->start();
+}
+
+}  // namespace cf

@@ -1,0 +1,75 @@
+// Game: one match as the player sees it: the simulation, its view, the camera and the frame clock.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/game_host.hpp"
+#include "core/fixed_step_clock.hpp"
+#include "game/match.hpp"
+#include "render/camera_rig.hpp"
+#include "render/chunk_mesher.hpp"
+#include "render/quality.hpp"
+#include "render/scene.hpp"
+
+namespace cf {
+
+class Game {
+ public:
+  Game(GameHost& host, std::unique_ptr<Match> match);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  void start();
+  void dispose();
+  bool isOver() const { return match_->isOver(); }
+  MatchSummary summary() const { return match_->summary(); }
+
+  // Called only by the clock.
+  void fixedUpdate(double dt);
+  void render(double frameDt, double alpha);
+
+  // Re-applies the tier a quality setting means ("auto", "low", "medium", "high").
+  void setQuality(std::string_view setting);
+
+  // The page forwards the canvas's context events here.
+  void onContextLost();
+  void onContextRestored();
+
+  Match& match() { return *match_; }
+  const FixedStepClock& clock() const { return *loop_; }
+  const SceneLights& scene() const { return scene_; }
+  const PlatformProfile& platform() const { return platform_; }
+  std::string_view qualityTier() const { return tier_; }
+  bool disposed() const { return disposed_; }
+  bool contextLost() const { return contextLost_; }
+  Renderer* renderer() { return renderer_.get(); }
+
+ private:
+  void applyQuality(std::string_view tier, bool force);
+  void syncChunks();
+  void uploadAllChunks();
+  ViewCamera placeCamera(double frameDt);
+
+  GameHost& host_;
+  std::unique_ptr<Match> match_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<FixedStepClock> loop_;
+  CameraRig rig_;
+  ChunkMesher mesher_;
+  SceneLights scene_;
+  PlatformProfile platform_;
+  std::string tier_;
+  double appliedPixelRatio_ = -1;
+  double orbitT_ = 0;
+  bool disposed_ = false;
+  bool contextLost_ = false;
+  bool started_ = false;
+};
+
+// Builds a match from its options: the test arena for world "test" (the only map so far).
+std::unique_ptr<Match> makeMatch(const MatchOptions& opts);
+
+}  // namespace cf

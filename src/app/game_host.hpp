@@ -1,0 +1,31 @@
+// GameHost: what a Game needs from the page around it: frames, clock, a renderer, the notice slot.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "platform/frame_source.hpp"
+#include "render/quality.hpp"
+#include "render/renderer.hpp"
+
+namespace cf {
+
+// The "graphics-notice" element: a title and a line, shown over the canvas.
+class GraphicsNotice {
+ public:
+  virtual ~GraphicsNotice() = default;
+  virtual void show(std::string_view title, std::string_view sub) = 0;
+  virtual void hide() = 0;
+};
+
+struct GameHost {
+  FrameSource& frames;
+  const MonotonicClock& clock;
+  std::function<std::unique_ptr<Renderer>()> makeRenderer;
+  GraphicsNotice& notice;
+  std::function<double()> devicePixelRatio = [] { return 1.0; };
+  DeviceFacts device;
+};
+
+}  // namespace cf

@@ -1,0 +1,12 @@
+// The read-only inspection global the page publishes: the parsed stamps, hash and ruleset line.
+#pragma once
+
+#include <string>
+
+namespace cf {
+
+// JSON of {stamp, flags, balanceStamp, balance, balanceHash, ruleset}. Unlimited values are
+// written as the string "Infinity" (JSON has no such number); the page's reader turns them back.
+std::string cairnfallGlobalJson();
+
+}  // namespace cf

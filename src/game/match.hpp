@@ -1,0 +1,71 @@
+// Match: the simulation of one match: world, clock and the fixed step, with no graphics at all.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "game/match_options.hpp"
+#include "world/world.hpp"
+
+namespace cf {
+
+struct MatchSummary {
+  bool over = false;
+  std::string winner;
+  double clockT = 0;
+  double timeLeft = 0;
+  std::uint64_t steps = 0;
+};
+
+class Match {
+ public:
+  static constexpr double kMatchSeconds = 600;
+
+  // spawnCells are standing cells; a body's feet go at (x + 0.5, y + 1, z + 0.5).
+  Match(MatchOptions opts, World world, const std::vector<BlockEdit>& spawnCells, double startYaw = 0);
+
+  // One fixed step of dt seconds, in the match's fixed order. Does nothing once the match is over.
+  void fixedUpdate(double dt);
+
+  // Ends the match once; later calls change nothing.
+  void endMatch(const std::string& winner);
+  bool isOver() const { return matchOver_; }
+  MatchSummary summary() const;
+
+  World& world() { return world_; }
+  const World& world() const { return world_; }
+  const MatchOptions& opts() const { return opts_; }
+  const std::string& rules() const { return opts_.rules; }
+  const std::string& matchSeed() const { return opts_.seed; }
+  double clockT() const { return clockT_; }
+  double timeLeft() const { return timeLeft_; }
+  std::uint64_t steps() const { return steps_; }
+  const std::vector<glm::dvec3>& spawnPoints() const { return spawnPoints_; }
+  // Where bodies start when nothing better is known: the first spawn point, or a standing spot
+  // near the map centre.
+  const glm::dvec3& fallbackStart() const { return fallbackStart_; }
+  double startYaw() const { return startYaw_; }
+
+ private:
+  bool clockRuns() const;
+
+  MatchOptions opts_;
+  World world_;
+  std::vector<glm::dvec3> spawnPoints_;
+  glm::dvec3 fallbackStart_{0};
+  double startYaw_ = 0;
+  double clockT_ = 0;
+  double timeLeft_ = kMatchSeconds;
+  std::uint64_t steps_ = 0;
+  bool matchOver_ = false;
+  std::string winner_;
+};
+
+// A standing spot near (x, z): the nearest column, in growing rings, where safeStand holds; the
+// centre column's top when none does. Feet position.
+glm::dvec3 standingSpotNear(const World& world, int x, int z);
+
+}  // namespace cf

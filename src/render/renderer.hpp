@@ -1,0 +1,55 @@
+// Renderer: what the match's view needs from a graphics back-end (WebGL2 in the page, none headless).
+#pragma once
+
+#include "render/scene.hpp"
+
+namespace cf {
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  // (Re)creates every graphics resource; false when the device cannot draw.
+  virtual bool init() = 0;
+  // Forgets every resource without touching the device (after a lost context).
+  virtual void dropResources() = 0;
+  virtual void setPixelRatio(double ratio) = 0;
+  virtual double pixelRatio() const = 0;
+  virtual void uploadChunk(int chunkIndex, const ChunkMeshes& meshes) = 0;
+  virtual void removeChunk(int chunkIndex) = 0;
+  virtual void render(const SceneLights& lights, const ViewCamera& camera) = 0;
+};
+
+// A renderer that draws nothing and remembers what it was asked, for headless matches and tests.
+class NullRenderer final : public Renderer {
+ public:
+  bool init() override {
+    ++inits;
+    return initSucceeds;
+  }
+  void dropResources() override { chunksUploaded = 0; }
+  void setPixelRatio(double ratio) override {
+    ratio_ = ratio;
+    ++pixelRatioSets;
+  }
+  double pixelRatio() const override { return ratio_; }
+  void uploadChunk(int, const ChunkMeshes&) override { ++chunksUploaded; }
+  void removeChunk(int) override {}
+  void render(const SceneLights& l, const ViewCamera& c) override {
+    ++frames;
+    lastLights = l;
+    lastCamera = c;
+  }
+
+  bool initSucceeds = true;
+  int inits = 0;
+  int pixelRatioSets = 0;
+  int chunksUploaded = 0;
+  int frames = 0;
+  SceneLights lastLights;
+  ViewCamera lastCamera;
+
+ private:
+  double ratio_ = 1;
+};
+
+}  // namespace cf

@@ -1,0 +1,81 @@
+#include "game/match.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "render/camera_rig.hpp"
+#include "world/blocks.hpp"
+#include "world/test_arena.hpp"
+
+namespace cf {
+namespace {
+
+std::unique_ptr<Match> arenaMatch(const std::string& rules = "ffa") {
+  TestArena arena = makeTestArena();
+  MatchOptions opts;
+  opts.rules = rules;
+  return std::make_unique<Match>(opts, std::move(arena.world), arena.spawnCells, arena.startYaw);
+}
+
+TEST(Match, NothingAdvancesAfterTheEnd) {
+  auto m = arenaMatch();
+  for (int i = 0; i < 60; ++i) m->fixedUpdate(1.0 / 60);
+  m->endMatch("RED");
+  m->endMatch("BLUE");  // the end is set once
+  const MatchSummary atEnd = m->summary();
+  for (int i = 0; i < 60; ++i) m->fixedUpdate(1.0 / 60);
+  const MatchSummary later = m->summary();
+  EXPECT_TRUE(later.over);
+  EXPECT_EQ(later.winner, "RED");
+  EXPECT_EQ(later.steps, 60u);
+  EXPECT_EQ(later.clockT, atEnd.clockT);
+  EXPECT_EQ(later.timeLeft, atEnd.timeLeft);
+}
+
+TEST(Match, MatchClockRunsExceptInUntimedModes) {
+  const struct {
+    const char* rules;
+    bool runs;
+  } cases[] = {{"ffa", true}, {"tdm", true}, {"td", false}, {"lights", false}, {"payload", false}, {"snd", false}};
+  for (const auto& c : cases) {
+    auto m = arenaMatch(c.rules);
+    for (int i = 0; i < 120; ++i) m->fixedUpdate(1.0 / 60);
+    EXPECT_NEAR(m->clockT(), 2, 1e-9) << c.rules;
+    EXPECT_NEAR(m->timeLeft(), c.runs ? 598 : 600, 1e-9) << c.rules;
+  }
+}
+
+TEST(Match, BadStepLengthsAreIgnored) {
+  auto m = arenaMatch();
+  for (double dt : {static_cast<double>(NAN), static_cast<double>(INFINITY), -1.0, 0.0}) m->fixedUpdate(dt);
+  EXPECT_EQ(m->steps(), 0u);
+  EXPECT_EQ(m->clockT(), 0);
+}
+
+TEST(Match, SpawnPointsStandAboveTheirCells) {
+  auto m = arenaMatch();
+  ASSERT_FALSE(m->spawnPoints().empty());
+  const glm::dvec3 first = m->spawnPoints().front();
+  EXPECT_EQ(m->fallbackStart(), first);
+  // Feet one above the standing cell, in the middle of the column, with two free cells above.
+  EXPECT_EQ(first.x - std::floor(first.x), 0.5);
+  EXPECT_TRUE(isFilledBlock(m->world().getBlock(static_cast<int>(first.x), static_cast<int>(first.y) - 1,
+                                                  static_cast<int>(first.z))));
+  EXPECT_EQ(m->world().getBlock(static_cast<int>(first.x), static_cast<int>(first.y), static_cast<int>(first.z)), AIR);
+  // The first spawn faces 20 m or more of open floor: a ray at eye height meets nothing.
+  const glm::dvec3 eye = first + glm::dvec3(0, 1.62, 0);
+  EXPECT_FALSE(m->world().raycast(eye, lookDirection(m->startYaw(), 0), 20).has_value());
+}
+
+TEST(Match, WithoutSpawnPointsBodiesStartOnAStandingSpotAtTheCentre) {
+  TestArena arena = makeTestArena();
+  Match m(MatchOptions{}, std::move(arena.world), {}, 0);
+  const glm::dvec3 p = m.fallbackStart();
+  EXPECT_TRUE(m.world().safeStand(p.x, p.z));
+  EXPECT_NEAR(p.x, 32.5, 8);
+  EXPECT_NEAR(p.z, 32.5, 8);
+}
+
+}  // namespace
+}  // namespace cf
