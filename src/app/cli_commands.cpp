@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "app/cli_atlas.hpp"
 #include "app/cli_balance.hpp"
 #include "app/cli_sim.hpp"
 #include "core/hash.hpp"
@@ -70,6 +71,7 @@ const std::vector<Command>& commands() {
       {"stamp", "stamp [--keys]             the balance stamp, or its keys one a line", cmdStamp},
       {"ruleset", "ruleset                    the ruleset line, ending in the balance hash", cmdRuleset},
       {"build-record", "build-record [--built-at TEXT]  the build record as JSON", cmdBuildRecord},
+      {"atlas", "atlas --png FILE | --digest   the block atlas as PNG, or its digest", cmdAtlas},
       {"sim", "sim [--world test] [--seconds S] [--rules ID] [--seed TEXT]  run a headless match, print a JSON summary",
        cmdSim},
   };

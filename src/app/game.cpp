@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/atlas.hpp"
 #include "world/test_arena.hpp"
 
 namespace cf {
@@ -17,6 +18,7 @@ Game::Game(GameHost& host, std::unique_ptr<Match> match)
   platform_ = detectPlatform(host_.device);
   renderer_ = host_.makeRenderer();
   renderer_->init();
+  renderer_->setAtlas(paintAtlas());
   applyQuality(resolveQuality(match_->opts().quality, platform_), true);
   rig_.syncFrom(match_->startYaw(), 0);
   match_->world().rebuildAll();

@@ -88,6 +88,7 @@ class CountingRenderer final : public cf::Renderer {
   void dropResources() override { inner_->dropResources(); }
   void setPixelRatio(double r) override { inner_->setPixelRatio(r); }
   double pixelRatio() const override { return inner_->pixelRatio(); }
+  void setAtlas(const cf::RgbaImage& atlas) override { inner_->setAtlas(atlas); }
   void uploadChunk(int i, const cf::ChunkMeshes& m) override { inner_->uploadChunk(i, m); }
   void removeChunk(int i) override { inner_->removeChunk(i); }
   void render(const cf::SceneLights& l, const cf::ViewCamera& c) override;

@@ -1,6 +1,7 @@
 // Renderer: what the match's view needs from a graphics back-end (WebGL2 in the page, none headless).
 #pragma once
 
+#include "render/atlas.hpp"
 #include "render/scene.hpp"
 
 namespace cf {
@@ -14,6 +15,8 @@ class Renderer {
   virtual void dropResources() = 0;
   virtual void setPixelRatio(double ratio) = 0;
   virtual double pixelRatio() const = 0;
+  // The block atlas every chunk samples (sRGB pixels, nearest filtering, alpha test 0.5).
+  virtual void setAtlas(const RgbaImage& atlas) = 0;
   virtual void uploadChunk(int chunkIndex, const ChunkMeshes& meshes) = 0;
   virtual void removeChunk(int chunkIndex) = 0;
   virtual void render(const SceneLights& lights, const ViewCamera& camera) = 0;
@@ -32,6 +35,7 @@ class NullRenderer final : public Renderer {
     ++pixelRatioSets;
   }
   double pixelRatio() const override { return ratio_; }
+  void setAtlas(const RgbaImage& atlas) override { atlasWidth = atlas.width; }
   void uploadChunk(int, const ChunkMeshes&) override { ++chunksUploaded; }
   void removeChunk(int) override {}
   void render(const SceneLights& l, const ViewCamera& c) override {
@@ -45,6 +49,7 @@ class NullRenderer final : public Renderer {
   int pixelRatioSets = 0;
   int chunksUploaded = 0;
   int frames = 0;
+  int atlasWidth = 0;
   SceneLights lastLights;
   ViewCamera lastCamera;
 

@@ -43,20 +43,53 @@ struct ViewCamera {
   double farPlane = 400;
 };
 
-// Vertex arrays of one mesh: positions and normals (xyz), colours (rgb), triangle indices.
+// Vertex arrays of one mesh: positions and normals (xyz), texture coordinates (uv, v upward),
+// colours (rgb, multiplied with the texture), triangle indices, and a sphere around the vertices.
 struct MeshData {
   std::vector<float> positions;
   std::vector<float> normals;
+  std::vector<float> uvs;
   std::vector<float> colors;
   std::vector<std::uint32_t> indices;
+  glm::dvec3 boundsCentre{0};
+  double boundsRadius = 0;
 
   std::size_t vertexCount() const { return positions.size() / 3; }
   bool empty() const { return indices.empty(); }
   void clear() {
     positions.clear();
     normals.clear();
+    uvs.clear();
     colors.clear();
     indices.clear();
+    boundsCentre = glm::dvec3(0);
+    boundsRadius = 0;
+  }
+  // The centre of the vertices' bounding box and the distance to the farthest vertex.
+  void computeBounds() {
+    const std::size_t n = vertexCount();
+    if (n == 0) {
+      boundsCentre = glm::dvec3(0);
+      boundsRadius = 0;
+      return;
+    }
+    glm::dvec3 lo(positions[0], positions[1], positions[2]);
+    glm::dvec3 hi = lo;
+    for (std::size_t i = 1; i < n; ++i) {
+      for (int k = 0; k < 3; ++k) {
+        const double v = positions[i * 3 + k];
+        lo[k] = v < lo[k] ? v : lo[k];
+        hi[k] = v > hi[k] ? v : hi[k];
+      }
+    }
+    boundsCentre = (lo + hi) * 0.5;
+    double far2 = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const glm::dvec3 d = glm::dvec3(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]) - boundsCentre;
+      const double d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+      far2 = d2 > far2 ? d2 : far2;
+    }
+    boundsRadius = std::sqrt(far2);
   }
 };
 

@@ -34,8 +34,8 @@ check rng s1 nope
 check nope
 
 # Every catalogue the tool can print must agree too, once it exists.
-for sub in stamp ruleset; do
-  if "$native" help 2>/dev/null | grep -q "^  $sub "; then check "$sub"; fi
+for sub in stamp ruleset "atlas --digest"; do
+  if "$native" help 2>/dev/null | grep -q "^  ${sub%% *} "; then check $sub; fi
 done
 
 echo "$pass passed, $fail failed"

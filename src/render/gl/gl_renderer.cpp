@@ -20,15 +20,18 @@ const char* kVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
+layout(location = 3) in vec2 aUv;
 uniform mat4 uProj;
 uniform mat4 uView;
 out vec3 vNormal;
 out vec3 vColor;
+out vec2 vUv;
 out float vFogDepth;
 void main() {
   vec4 viewPos = uView * vec4(aPosition, 1.0);
   vNormal = aNormal;
   vColor = aColor;
+  vUv = aUv;
   vFogDepth = -viewPos.z;
   gl_Position = uProj * viewPos;
 }
@@ -38,7 +41,10 @@ const char* kFragmentShader = R"(#version 300 es
 precision highp float;
 in vec3 vNormal;
 in vec3 vColor;
+in vec2 vUv;
 in float vFogDepth;
+uniform sampler2D uAtlas;
+uniform bool uHasAtlas;
 uniform vec3 uSunDir;
 uniform vec3 uSun;
 uniform vec3 uAmbient;
@@ -52,8 +58,14 @@ vec3 toSrgb(vec3 c) {
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
 }
 void main() {
-  // Lighting in linear light; colours and light colours arrive linear.
+  // Lighting in linear light; colours and light colours arrive linear (the atlas is an sRGB
+  // texture, decoded by the sampler).
   vec3 color = vColor;
+  if (uHasAtlas) {
+    vec4 texel = texture(uAtlas, vUv);
+    if (texel.a < 0.5) discard;
+    color *= texel.rgb;
+  }
   if (!uUnlit) {
     float lambert = max(dot(normalize(vNormal), uSunDir), 0.0);
     color *= uAmbient + uSun * lambert;
@@ -120,6 +132,10 @@ bool GlRenderer::init() {
   uFogFar_ = glGetUniformLocation(program_, "uFogFar");
   uOpacity_ = glGetUniformLocation(program_, "uOpacity");
   uUnlit_ = glGetUniformLocation(program_, "uUnlit");
+  uAtlas_ = glGetUniformLocation(program_, "uAtlas");
+  uHasAtlas_ = glGetUniformLocation(program_, "uHasAtlas");
+  atlasTexture_ = 0;
+  if (atlas_.wellFormed()) uploadAtlas();
   return true;
 }
 
@@ -127,18 +143,46 @@ void GlRenderer::dropResources() {
   // The context is gone: its objects died with it, so there is nothing to delete.
   chunks_.clear();
   program_ = 0;
+  atlasTexture_ = 0;
+}
+
+void GlRenderer::setAtlas(const RgbaImage& atlas) {
+  if (!atlas.wellFormed()) return;
+  atlas_ = atlas;
+  if (program_) uploadAtlas();
+}
+
+void GlRenderer::uploadAtlas() {
+  if (!atlasTexture_) glGenTextures(1, &atlasTexture_);
+  // Canvas row 0 is the top of the image; texture row 0 is v = 0, so rows go in bottom-first.
+  const std::size_t row = static_cast<std::size_t>(atlas_.width) * 4;
+  std::vector<std::uint8_t> flipped(atlas_.rgba.size());
+  for (int y = 0; y < atlas_.height; ++y)
+    std::copy_n(atlas_.rgba.data() + static_cast<std::size_t>(atlas_.height - 1 - y) * row, row,
+                flipped.data() + static_cast<std::size_t>(y) * row);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, atlas_.width, atlas_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               flipped.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 GlRenderer::GpuMesh GlRenderer::upload(const MeshData& mesh) {
   GpuMesh gpu;
   if (mesh.empty()) return gpu;
   const std::size_t n = mesh.vertexCount();
+  const bool hasUv = mesh.uvs.size() == n * 2;
   std::vector<float> interleaved;
-  interleaved.reserve(n * 9);
+  interleaved.reserve(n * 11);
   for (std::size_t i = 0; i < n; ++i) {
     for (int k = 0; k < 3; ++k) interleaved.push_back(mesh.positions[i * 3 + k]);
     for (int k = 0; k < 3; ++k) interleaved.push_back(mesh.normals[i * 3 + k]);
     for (int k = 0; k < 3; ++k) interleaved.push_back(mesh.colors[i * 3 + k]);
+    for (int k = 0; k < 2; ++k) interleaved.push_back(hasUv ? mesh.uvs[i * 2 + k] : 0.0f);
   }
   glGenVertexArrays(1, &gpu.vao);
   glBindVertexArray(gpu.vao);
@@ -146,13 +190,15 @@ GlRenderer::GpuMesh GlRenderer::upload(const MeshData& mesh) {
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
                GL_STATIC_DRAW);
-  const GLsizei stride = 9 * sizeof(float);
+  const GLsizei stride = 11 * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(9 * sizeof(float)));
   glGenBuffers(1, &gpu.ibo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
@@ -227,6 +273,10 @@ void GlRenderer::render(const SceneLights& lights, const ViewCamera& camera) {
   glUniform1f(uFogNear_, static_cast<float>(lights.fogNear));
   glUniform1f(uFogFar_, static_cast<float>(lights.fogFar));
   glUniform1i(uUnlit_, 0);
+  glUniform1i(uHasAtlas_, atlasTexture_ ? 1 : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glUniform1i(uAtlas_, 0);
 
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
@@ -254,6 +304,7 @@ void GlRenderer::render(const SceneLights& lights, const ViewCamera& camera) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    glUniform1i(uHasAtlas_, 0);
     glUniform1f(uOpacity_, 0.72f);
     for (const auto& [dist, mesh] : order) {
       glBindVertexArray(mesh->vao);

@@ -18,6 +18,7 @@ class GlRenderer final : public Renderer {
   void dropResources() override;
   void setPixelRatio(double ratio) override { pixelRatio_ = ratio; }
   double pixelRatio() const override { return pixelRatio_; }
+  void setAtlas(const RgbaImage& atlas) override;
   void uploadChunk(int chunkIndex, const ChunkMeshes& meshes) override;
   void removeChunk(int chunkIndex) override;
   void render(const SceneLights& lights, const ViewCamera& camera) override;
@@ -34,12 +35,15 @@ class GlRenderer final : public Renderer {
   GpuMesh upload(const MeshData& mesh);
   void release(GpuMesh& mesh);
   void fitCanvas();
+  void uploadAtlas();
 
   std::string canvas_;
   double pixelRatio_ = 1;
   unsigned program_ = 0;
   int uProj_ = -1, uView_ = -1, uSunDir_ = -1, uSun_ = -1, uAmbient_ = -1, uFogColor_ = -1, uFogNear_ = -1,
-      uFogFar_ = -1, uOpacity_ = -1, uUnlit_ = -1;
+      uFogFar_ = -1, uOpacity_ = -1, uUnlit_ = -1, uAtlas_ = -1, uHasAtlas_ = -1;
+  unsigned atlasTexture_ = 0;
+  RgbaImage atlas_;  // kept to upload again after a lost context
   std::map<int, GpuChunk> chunks_;
   int width_ = 1, height_ = 1;
 };

@@ -1,0 +1,197 @@
+// TexturePack: a player's own images in place of atlas tiles: tile names, the checks an image
+// must pass, the pack store records and the active pack that every atlas repaints from.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/storage.hpp"
+#include "render/atlas.hpp"
+
+namespace cf {
+
+// Local storage record holding the active pack's id (absent when the built-in tiles are used).
+inline constexpr std::string_view kActivePackKey = "cairnfall.textures";
+// The browser database the page keeps packs in: one object store keyed by pack id.
+inline constexpr std::string_view kPackDatabaseName = "cairnfall.texturepacks";
+inline constexpr int kPackDatabaseVersion = 1;
+inline constexpr std::string_view kPackObjectStore = "packs";
+// What a pack store reports when it cannot be opened, or refuses a request.
+inline constexpr std::string_view kPackStoreOpenRefused = "indexedDB refused to open";
+inline constexpr std::string_view kPackStoreRefused = "the pack store refused that";
+
+inline constexpr std::string_view kDefaultPackName = "TEXTURE PACK";
+inline constexpr std::string_view kDefaultPackId = "texture-pack";
+inline constexpr std::size_t kMaxPackIdLength = 48;
+
+// A decoded image file: its name as chosen (folders allowed) and its pixels.
+struct PackImage {
+  std::string file;
+  RgbaImage image;
+};
+
+struct PackRejection {
+  std::string file;
+  std::string why;
+
+  friend bool operator==(const PackRejection&, const PackRejection&) = default;
+};
+
+struct TexturePack {
+  std::string id;                   // slug of the name
+  std::string name;                 // trimmed, or "TEXTURE PACK"
+  std::map<int, RgbaImage> tiles;   // tile number → image
+  int resolution = kMinTileResolution;  // largest accepted image width
+};
+
+struct PackReading {
+  std::optional<TexturePack> pack;  // nothing when no image was accepted
+  std::vector<PackRejection> rejected;
+};
+
+// ---- names ----
+
+// The name a file gives its tile: no folders, no image ending (png, jpg, jpeg, webp, bmp, gif in
+// any case), trimmed, lower case, each run of spaces or hyphens one underscore.
+std::string tileNameOfFile(std::string_view fileName);
+// The tile a name replaces: block names ("red_sand"), "_top"/"_side" where a block's top and side
+// differ ("grass_top"), and "stick_end". Nothing for other names.
+std::optional<int> tileForName(std::string_view tileName);
+// The name of a tile, or empty for tiles that cannot be replaced (the shaped rails, three of the
+// containers, unused slots).
+std::string_view tileNameOf(int tile);
+
+// Lower case, each run of characters other than a–z and 0–9 one hyphen, hyphens trimmed, at most
+// 48 characters; "texture-pack" when nothing is left.
+std::string packIdFor(std::string_view name);
+// The trimmed name, or "TEXTURE PACK".
+std::string packNameFor(std::string_view name);
+// The last folder shared by every chosen path ("packs/Stony/stone.png"), else "TEXTURE PACK".
+std::string defaultPackName(std::span<const std::string> paths);
+
+// ---- reading ----
+
+// Why an image of that size cannot be a tile, or nothing when it can.
+std::optional<std::string> imageSizeProblem(int width, int height);
+
+// Checks each image in order; accepted ones fill the pack (a later file for the same tile wins).
+// Images without pixels are skipped silently, as files that could not be decoded.
+PackReading readTexturePack(std::string_view name, std::span<const PackImage> images);
+
+// "FILE: REASON", followed by " (+n more)" when n further files were rejected; empty for none.
+std::string rejectionSummary(std::span<const PackRejection> rejected);
+
+// ---- the pack store ----
+
+// One stored pack: the files as read, by tile name, so the pack can be rebuilt later.
+struct StoredPack {
+  std::string id;
+  std::string name;
+  std::map<std::string, std::vector<std::uint8_t>> tiles;
+  double savedAt = 0;  // milliseconds since the epoch
+};
+
+struct PackStoreResult {
+  bool ok = true;
+  std::string error;  // kPackStoreOpenRefused or kPackStoreRefused when not ok
+};
+
+// The page's browser database, or any key-value store keyed by pack id.
+class PackStore {
+ public:
+  virtual ~PackStore() = default;
+  virtual PackStoreResult put(const StoredPack& pack) = 0;
+  virtual std::optional<StoredPack> get(std::string_view id) const = 0;
+  virtual std::vector<StoredPack> all() const = 0;
+  virtual PackStoreResult remove(std::string_view id) = 0;
+};
+
+// An in-memory pack store (tests, the tool); can be made to refuse requests.
+class MemoryPackStore final : public PackStore {
+ public:
+  PackStoreResult put(const StoredPack& pack) override;
+  std::optional<StoredPack> get(std::string_view id) const override;
+  std::vector<StoredPack> all() const override;
+  PackStoreResult remove(std::string_view id) override;
+
+  bool refuseRequests = false;
+
+ private:
+  std::map<std::string, StoredPack, std::less<>> packs_;
+};
+
+struct PackListing {
+  std::string id;
+  std::string name;
+  int tileCount = 0;
+
+  friend bool operator==(const PackListing&, const PackListing&) = default;
+};
+
+// A file as the player chose it: name (folders allowed) and its bytes, still encoded.
+struct PackFile {
+  std::string name;
+  std::vector<std::uint8_t> data;
+};
+
+// Turns a file's bytes into pixels; nothing when they are not an image it can read.
+using ImageDecoder = std::function<std::optional<RgbaImage>(std::string_view fileName,
+                                                            std::span<const std::uint8_t> data)>;
+
+struct PackSaveResult {
+  bool applied = false;  // a pack was read and is now active
+  bool saved = false;    // and is in the pack store
+  std::string id;
+  std::string error;  // the store's refusal when applied but not saved
+  std::vector<PackRejection> rejected;
+};
+
+// The active pack and its listeners (every live atlas repaints on a change), with the pack store
+// and the stored active id behind it. The page keeps one for the whole session.
+class TexturePacks {
+ public:
+  TexturePacks(Storage& storage, PackStore& store, ImageDecoder decode);
+  TexturePacks(const TexturePacks&) = delete;
+  TexturePacks& operator=(const TexturePacks&) = delete;
+
+  const TexturePack* activePack() const { return active_ ? &*active_ : nullptr; }
+  // The active pack's resolution, or 16.
+  int activeResolution() const;
+  // The atlas as the active pack paints it.
+  AtlasImage paintActiveAtlas() const { return paintAtlas(activePack()); }
+
+  void setActivePack(std::optional<TexturePack> pack, bool notify = true);
+  // Called after each notified change; the returned function unsubscribes.
+  std::function<void()> onPackChange(std::function<void()> listener);
+
+  // Decodes the files (skipping what cannot be decoded), reads the pack, stores it with the
+  // accepted files, remembers it as active and applies it. A pack the store refuses is still
+  // applied for this session.
+  PackSaveResult savePack(std::string_view name, std::span<const PackFile> files, double savedAt);
+  // Stored packs: newest first, then by name.
+  std::vector<PackListing> listPacks() const;
+  // Rebuilds a stored pack and makes it active; false when it is missing or yields no tiles.
+  bool loadPack(std::string_view id);
+  // At start-up: loads the remembered pack, forgetting the id when that fails.
+  bool loadActivePack();
+  // Deletes a stored pack; if it was active, the built-in tiles return.
+  PackStoreResult removePack(std::string_view id);
+
+ private:
+  void notify();
+
+  Storage& storage_;
+  PackStore& store_;
+  ImageDecoder decode_;
+  std::optional<TexturePack> active_;
+  std::map<int, std::function<void()>> listeners_;
+  int nextListener_ = 0;
+};
+
+}  // namespace cf
