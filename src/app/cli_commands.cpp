@@ -72,7 +72,7 @@ const std::vector<Command>& commands() {
       {"ruleset", "ruleset                    the ruleset line, ending in the balance hash", cmdRuleset},
       {"build-record", "build-record [--built-at TEXT]  the build record as JSON", cmdBuildRecord},
       {"atlas", "atlas --png FILE | --digest   the block atlas as PNG, or its digest", cmdAtlas},
-      {"sim", "sim [--world test] [--seconds S] [--rules ID] [--seed TEXT]  run a headless match, print a JSON summary",
+      {"sim", "sim [--world test] [--seconds S] [--script FILE] [--rules ID] [--seed TEXT]  a headless match as JSON",
        cmdSim},
   };
   return table;

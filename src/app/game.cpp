@@ -15,6 +15,7 @@ std::unique_ptr<Match> makeMatch(const MatchOptions& opts) {
 
 Game::Game(GameHost& host, std::unique_ptr<Match> match)
     : host_(host), match_(std::move(match)), rig_(78) {
+  match_->setInput(host_.input);
   platform_ = detectPlatform(host_.device);
   renderer_ = host_.makeRenderer();
   renderer_->init();
@@ -73,26 +74,33 @@ void Game::uploadAllChunks() {
     for (int cx = 0; cx < w.chunksX(); ++cx) renderer_->uploadChunk(cz * w.chunksX() + cx, mesher_.build(w, {cx, cz}));
 }
 
-ViewCamera Game::placeCamera(double frameDt) {
-  // Until a player body is driven, the camera circles the map slowly, looking at its middle.
-  orbitT_ += frameDt;
-  const World& w = match_->world();
-  const glm::dvec3 centre(w.sx() / 2.0, w.sy() * 0.25, w.sz() / 2.0);
-  const double radius = std::max(w.sx(), w.sz()) * 0.62;
-  const double a = orbitT_ * 0.08;
-  ViewCamera cam;
-  cam.position = centre + glm::dvec3(std::sin(a) * radius, w.sy() * 0.45, std::cos(a) * radius);
-  cam.target = centre;
-  cam.fovDeg = rig_.curFov;
-  return cam;
+ViewCamera Game::placeCamera(double frameDt, double alpha) {
+  // First person from the local body's interpolated eye, looking where it aims.
+  const Player& me = match_->local();
+  const RenderPose pose = me.renderPose(alpha);
+  rig_.syncFrom(pose.yaw, pose.pitch);
+  CameraRig::Frame f;
+  f.ads = me.adsBlend;
+  f.adsFovMul = 1;  // the held weapon's aim factor joins with weapons
+  f.crouchBlend = me.sliding ? 1 : me.crouching ? 0.8 : 0;
+  f.dt = frameDt;
+  const World& world = match_->world();
+  const CameraPose cam = rig_.update(pose.pos, f, [&world](const glm::dvec3& o, const glm::dvec3& d, double maxDist) {
+    const auto hit = world.raycast(o, d, maxDist);
+    return hit ? std::optional<double>(hit->dist) : std::nullopt;
+  });
+  ViewCamera view;
+  view.position = cam.position;
+  view.target = cam.target;
+  view.fovDeg = cam.fov;
+  return view;
 }
 
 void Game::render(double frameDt, double alpha) {
   if (disposed_ || contextLost_ || !renderer_) return;
   alpha = std::clamp(alpha, 0.0, 1.0);
-  (void)alpha;  // bodies interpolate with it once they are drawn
   syncChunks();
-  renderer_->render(scene_, placeCamera(frameDt));
+  renderer_->render(scene_, placeCamera(frameDt, alpha));
 }
 
 void Game::onContextLost() {

@@ -51,7 +51,7 @@ class Game {
   void applyQuality(std::string_view tier, bool force);
   void syncChunks();
   void uploadAllChunks();
-  ViewCamera placeCamera(double frameDt);
+  ViewCamera placeCamera(double frameDt, double alpha);
 
   GameHost& host_;
   std::unique_ptr<Match> match_;
@@ -63,7 +63,6 @@ class Game {
   PlatformProfile platform_;
   std::string tier_;
   double appliedPixelRatio_ = -1;
-  double orbitT_ = 0;
   bool disposed_ = false;
   bool contextLost_ = false;
   bool started_ = false;

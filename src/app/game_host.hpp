@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "game/input/input_source.hpp"
 #include "platform/frame_source.hpp"
 #include "render/quality.hpp"
 #include "render/renderer.hpp"
@@ -26,6 +27,7 @@ struct GameHost {
   GraphicsNotice& notice;
   std::function<double()> devicePixelRatio = [] { return 1.0; };
   DeviceFacts device;
+  InputSource* input = nullptr;  // the player's devices; none headless
 };
 
 }  // namespace cf

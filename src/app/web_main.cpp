@@ -1,12 +1,15 @@
-// The page's entry point: WebGL2 on the one canvas, one Game on the test arena, the version line.
+// The page's entry point: WebGL2 on the one canvas, one Game on the test arena played with
+// keyboard and mouse, the version line.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <memory>
+#include <string>
 
 #include "app/game.hpp"
 #include "app/page_globals.hpp"
 #include "core/version.hpp"
+#include "platform/web/dom_input.hpp"
 #include "platform/web/raf_frame_source.hpp"
 #include "render/gl/gl_renderer.hpp"
 
@@ -52,6 +55,23 @@ EM_JS(void, cf_publish_frame, (double frames, int fps, double steps), {
   window.__cfFrames = frames;
   window.__cfFps = fps;
   window.__cfSteps = steps;
+});
+// The local body as tests and the plain readout see it.
+EM_JS(void, cf_publish_local, (double x, double y, double z, double health, double armor), {
+  window.__cfLocal = { x, y, z, health, armor };
+  const el = document.getElementById('health');
+  if (el) {
+    const text = 'HP ' + Math.ceil(health) + (armor > 0 ? '  \u00b7  ARMOR ' + Math.ceil(armor) : '');
+    if (el.textContent !== text) el.textContent = text;
+  }
+});
+EM_JS(void, cf_show_hint, (const char* text, double seconds), {
+  const el = document.getElementById('hint');
+  if (!el) return;
+  el.textContent = UTF8ToString(text);
+  el.hidden = false;
+  clearTimeout(el.__timer);
+  el.__timer = setTimeout(() => { el.hidden = true; }, seconds * 1000);
 });
 
 // Publishes the read-only "__cairnfall" inspection global; "Infinity" strings become Infinity.
@@ -101,6 +121,7 @@ class CountingRenderer final : public cf::Renderer {
 struct Page {
   cf::RafFrameSource frames;
   DomGraphicsNotice notice;
+  std::unique_ptr<cf::DomInput> input;
   std::unique_ptr<cf::GameHost> host;
   std::unique_ptr<cf::Game> game;
 };
@@ -111,8 +132,26 @@ void CountingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c)
   inner_->render(l, c);
   frames_ += 1;
   cf_publish_fov(c.fovDeg);
+  if (page->game) {
+    const cf::Player& me = page->game->match().local();
+    cf_publish_local(me.body.pos.x, me.body.pos.y, me.body.pos.z, me.health, me.armor);
+  }
   cf_publish_frame(frames_, page->game ? page->game->clock().fps() : 0,
                    page->game ? static_cast<double>(page->game->clock().step()) : 0);
+}
+
+// A click on the free canvas asks for pointer lock; if none arrives in time, the mouse aims over
+// the canvas instead and a hint says so.
+void onCanvasClick() {
+  if (!page || !page->input) return;
+  page->input->device().requestLock();
+  emscripten_set_timeout(
+      [](void*) {
+        if (!page || !page->input || !page->game) return;
+        if (page->input->device().fallBackIfUnlocked(!page->game->isOver()))
+          cf_show_hint(std::string(cf::kLockFallbackHint).c_str(), cf::kLockHintSeconds);
+      },
+      cf::kLockFallbackDelayMs, nullptr);
 }
 
 EM_BOOL onContextLost(int, const void*, void*) {
@@ -162,10 +201,11 @@ int main() {
   emscripten_webgl_make_context_current(gl);
 
   page = new Page();
+  page->input = std::make_unique<cf::DomInput>("#canvas", onCanvasClick);
   page->host = std::make_unique<cf::GameHost>(cf::GameHost{
       page->frames, page->frames,
       [] { return std::make_unique<CountingRenderer>(std::make_unique<cf::GlRenderer>("#canvas")); },
-      page->notice, [] { return emscripten_get_device_pixel_ratio(); }, readDevice()});
+      page->notice, [] { return emscripten_get_device_pixel_ratio(); }, readDevice(), &page->input->device()});
 
   cf::MatchOptions opts;
   opts.world = "test";

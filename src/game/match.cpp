@@ -4,6 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "game/config/colours.hpp"
+#include "game/health.hpp"
+
 namespace cf {
 
 glm::dvec3 standingSpotNear(const World& world, int x, int z) {
@@ -27,6 +30,21 @@ Match::Match(MatchOptions opts, World world, const std::vector<BlockEdit>& spawn
   for (const auto& c : spawnCells) spawnPoints_.emplace_back(c.x + 0.5, c.y + 1, c.z + 0.5);
   fallbackStart_ =
       spawnPoints_.empty() ? standingSpotNear(world_, world_.sx() / 2, world_.sz() / 2) : spawnPoints_.front();
+
+  auto local = std::make_unique<Player>(0, opts_.localName, false, colourValue(playerColour(0)), fallbackStart_);
+  local->yaw = startYaw_;
+  local->snapshotRenderPose();
+  players_.push_back(std::move(local));
+}
+
+std::uint32_t colourValue(std::string_view hex) {
+  std::uint32_t v = 0;
+  for (std::size_t i = hex.size() > 0 && hex[0] == '#' ? 1 : 0; i < hex.size(); ++i) {
+    const char c = hex[i];
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0;
+    v = v * 16 + static_cast<std::uint32_t>(d);
+  }
+  return v;
 }
 
 bool Match::clockRuns() const {
@@ -39,8 +57,22 @@ void Match::fixedUpdate(double dt) {
   if (!std::isfinite(dt) || dt <= 0) return;
   ++steps_;
   clockT_ += dt;
-  // Steps still to come as their rules land: input, network, puppets, brains, bodies and weapons,
-  // deaths, entities, world and mode ticks, respawns, the win check.
+  for (auto& p : players_) p->snapshotRenderPose();
+
+  // Input.
+  InputSource& live = input_ ? *input_ : frozen_;
+  live.update();
+
+  // Bodies simulated here (network, puppets and brains join as their rules land).
+  InputSource& localInput = inputFrozen_ ? static_cast<InputSource&>(frozen_) : live;
+  localEvents_ = local().update(dt, localInput, world_);
+
+  // Deaths of bodies simulated here: the void.
+  for (auto& p : players_) {
+    if (p->alive && p->belowWorld()) p->dieInVoid();
+  }
+
+  // The match clock (the win check follows as the modes land).
   if (clockRuns()) timeLeft_ -= dt;
 }
 
@@ -50,6 +82,19 @@ void Match::endMatch(const std::string& winner) {
   winner_ = winner;
 }
 
-MatchSummary Match::summary() const { return {matchOver_, winner_, clockT_, timeLeft_, steps_}; }
+MatchSummary Match::summary() const {
+  MatchSummary s;
+  s.over = matchOver_;
+  s.winner = winner_;
+  s.clockT = clockT_;
+  s.timeLeft = timeLeft_;
+  s.steps = steps_;
+  const Player& me = local();
+  s.localPosition = me.body.pos;
+  s.localHealth = me.health;
+  s.localArmor = me.armor;
+  if (!me.alive) s.localDeathCause = std::string(envCauseText(me.envDeath));
+  return s;
+}
 
 }  // namespace cf

@@ -2,18 +2,27 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "game/input/frozen_input.hpp"
+#include "game/input/input_source.hpp"
 #include "game/match_options.hpp"
+#include "game/player.hpp"
 #include "world/world.hpp"
 
 namespace cf {
 
 struct MatchSummary {
   bool over = false;
+  glm::dvec3 localPosition{0};
+  double localHealth = 0;
+  double localArmor = 0;
+  std::string localDeathCause;  // empty while alive
   std::string winner;
   double clockT = 0;
   double timeLeft = 0;
@@ -29,6 +38,17 @@ class Match {
 
   // One fixed step of dt seconds, in the match's fixed order. Does nothing once the match is over.
   void fixedUpdate(double dt);
+
+  // The live input the local body reads (nothing set: a source that reports nothing).
+  void setInput(InputSource* input) { input_ = input; }
+  // Panels that take the cursor (inventory, chat) cut the local body off from its input.
+  void setInputFrozen(bool frozen) { inputFrozen_ = frozen; }
+
+  Player& local() { return *players_.front(); }
+  const Player& local() const { return *players_.front(); }
+  const std::vector<std::unique_ptr<Player>>& players() const { return players_; }
+  // What the local body's last step reported (landings, damage, death).
+  const BodyEvents& localEvents() const { return localEvents_; }
 
   // Ends the match once; later calls change nothing.
   void endMatch(const std::string& winner);
@@ -54,6 +74,11 @@ class Match {
 
   MatchOptions opts_;
   World world_;
+  std::vector<std::unique_ptr<Player>> players_;  // the local player first
+  InputSource* input_ = nullptr;
+  FrozenInput frozen_;
+  bool inputFrozen_ = false;
+  BodyEvents localEvents_;
   std::vector<glm::dvec3> spawnPoints_;
   glm::dvec3 fallbackStart_{0};
   double startYaw_ = 0;
@@ -63,6 +88,9 @@ class Match {
   bool matchOver_ = false;
   std::string winner_;
 };
+
+// "#rrggbb" as 0xRRGGBB (0 for anything unreadable).
+std::uint32_t colourValue(std::string_view hex);
 
 // A standing spot near (x, z): the nearest column, in growing rings, where safeStand holds; the
 // centre column's top when none does. Feet position.

@@ -139,3 +139,31 @@ test('the page publishes the balance stamp, ruleset and build record it plays wi
     await browser.close();
   }
 });
+
+test('holding W walks the local body forward, with the pointer locked or its fallback', async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, errors } = await openPage(browser, server.url);
+    await page.waitForFunction(() => window.__cfLocal && window.__cfFrames >= 10, null, { timeout: 20000 });
+    const start = await page.evaluate(() => ({ ...window.__cfLocal }));
+    assert.equal(await page.locator('#health').textContent(), 'HP 100');
+    const box = await page.locator('#canvas').boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    // Either the lock is granted or, 350 ms later, the canvas falls back to aiming under the cursor.
+    await page.waitForTimeout(400);
+    await page.keyboard.down('KeyW');
+    await page.waitForTimeout(1000);
+    await page.keyboard.up('KeyW');
+    await page.waitForTimeout(200);
+    const end = await page.evaluate(() => ({ ...window.__cfLocal }));
+    assert.ok(start.z - end.z > 2, `walked north: z ${start.z} → ${end.z}`);
+    assert.ok(Math.abs(end.x - start.x) < 0.01, `no sideways drift: x ${start.x} → ${end.x}`);
+    // Letting go stops the body.
+    const settled = await page.evaluate(() => window.__cfLocal.z);
+    await page.waitForTimeout(300);
+    assert.ok(Math.abs((await page.evaluate(() => window.__cfLocal.z)) - settled) < 0.2);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});

@@ -1,0 +1,41 @@
+// SimScript: a scripted local player for headless matches: which actions are held in which steps.
+//
+// One line per step range: "0-120 forward sprint", "121 jump", "200-260 look:0.01,0", "# comment".
+// Steps are counted from 0; a range is inclusive. "look:DX,DY" adds that look (radians) every step
+// of the range.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/input/actions.hpp"
+#include "game/input/virtual_input.hpp"
+
+namespace cf {
+
+struct SimScriptLine {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  std::vector<ActionName> actions;
+  double lookX = 0;
+  double lookY = 0;
+};
+
+struct SimScript {
+  std::vector<SimScriptLine> lines;
+
+  // Sets the input for step `step`: every scripted action down or up, and the step's look.
+  void apply(std::uint64_t step, VirtualInput& input) const;
+};
+
+struct SimScriptParse {
+  bool ok = false;
+  std::string error;  // "line N: …" when not ok
+  SimScript script;
+};
+
+SimScriptParse parseSimScript(std::string_view text);
+
+}  // namespace cf
