@@ -6,6 +6,7 @@
 
 #include "app/cli_atlas.hpp"
 #include "app/cli_balance.hpp"
+#include "app/cli_map.hpp"
 #include "app/cli_sim.hpp"
 #include "core/hash.hpp"
 #include "core/js_number.hpp"
@@ -72,7 +73,11 @@ const std::vector<Command>& commands() {
       {"ruleset", "ruleset                    the ruleset line, ending in the balance hash", cmdRuleset},
       {"build-record", "build-record [--built-at TEXT]  the build record as JSON", cmdBuildRecord},
       {"atlas", "atlas --png FILE | --digest   the block atlas as PNG, or its digest", cmdAtlas},
-      {"sim", "sim [--world test] [--seconds S] [--script FILE] [--rules ID] [--seed TEXT]  a headless match as JSON",
+      {"map", "map SEED THEME [--size N] [--lights] [--diamonds N] [--column X Z]  a generated map as JSON, or one column",
+       cmdMap},
+      {"sim",
+       "sim [--world test|map] [--seed TEXT] [--theme ID] [--seconds S] [--script FILE] [--rules ID]  a headless "
+       "match as JSON",
        cmdSim},
   };
   return table;

@@ -25,18 +25,22 @@ CliResult cmdSim(const std::vector<std::string>& args) {
   SimScript script;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "--world" || a == "--seconds" || a == "--seed" || a == "--rules" || a == "--script") &&
+    if ((a == "--world" || a == "--seconds" || a == "--seed" || a == "--theme" || a == "--rules" || a == "--script") &&
         i + 1 >= args.size())
       return bad(a + " needs a value");
     if (a == "--world") {
       opts.world = args[++i];
-      if (opts.world != "test") return bad("sim: unknown world '" + opts.world + "' (known: test)");
+      if (opts.world != "test" && opts.world != "map")
+        return bad("sim: unknown world '" + opts.world + "' (known: test, map)");
+      if (opts.world == "map") opts.world.clear();
     } else if (a == "--seconds") {
       seconds = parseJsNumber(args[++i]);
       if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxSimSeconds)
         return bad("sim: --seconds must be a number from 0 to 86400");
     } else if (a == "--seed") {
       opts.seed = args[++i];
+    } else if (a == "--theme") {
+      opts.theme = args[++i];
     } else if (a == "--rules") {
       opts.rules = args[++i];
     } else if (a == "--script") {
@@ -64,7 +68,8 @@ CliResult cmdSim(const std::vector<std::string>& args) {
   }
   const MatchSummary s = match->summary();
   nlohmann::json out = {
-      {"world", opts.world},
+      {"world", opts.world.empty() ? "map" : opts.world},
+      {"theme", match->themeId()},
       {"rules", opts.rules},
       {"steps", s.steps},
       {"clockT", s.clockT},

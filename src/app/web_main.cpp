@@ -8,6 +8,8 @@
 
 #include "app/game.hpp"
 #include "app/page_globals.hpp"
+#include "app/page_query.hpp"
+#include "game/match_seed.hpp"
 #include "core/version.hpp"
 #include "platform/web/dom_input.hpp"
 #include "platform/web/raf_frame_source.hpp"
@@ -89,6 +91,11 @@ EM_JS(void, cf_publish_globals, (const char* json), {
   Module['cfSetFov'] = (v) => { fov = v; };
 });
 EM_JS(void, cf_publish_fov, (double fov), { if (Module['cfSetFov']) Module['cfSetFov'](fov); });
+
+EM_JS(void, cf_location_search, (char* buf, int cap), { stringToUTF8(location.search || '', buf, cap); });
+EM_JS(void, cf_publish_map, (const char* seed, const char* theme, int sky), {
+  window.__cfMap = Object.freeze({ seed: UTF8ToString(seed), theme: UTF8ToString(theme), sky });
+});
 
 EM_JS(void, cf_user_agent, (char* buf, int cap), { stringToUTF8(navigator.userAgent || '', buf, cap); });
 
@@ -207,9 +214,22 @@ int main() {
       [] { return std::make_unique<CountingRenderer>(std::make_unique<cf::GlRenderer>("#canvas")); },
       page->notice, [] { return emscripten_get_device_pixel_ratio(); }, readDevice(), &page->input->device()});
 
+  // Until the menus exist, the address picks the map: ?seed=…&theme=… (or ?world=test).
+  char search[4096] = {0};
+  cf_location_search(search, sizeof search);
+  const auto query = cf::parsePageQuery(search);
+  const auto param = [&query](const char* name) {
+    const auto it = query.find(name);
+    return it == query.end() ? std::string() : it->second;
+  };
   cf::MatchOptions opts;
-  opts.world = "test";
+  opts.world = param("world") == "test" ? "test" : "";
+  opts.seed = param("seed");
+  if (opts.seed.empty()) opts.seed = cf::makeMatchSeed(emscripten_date_now(), emscripten_random());
+  opts.theme = param("theme").empty() ? "random" : param("theme");
   page->game = std::make_unique<cf::Game>(*page->host, cf::makeMatch(opts));
+  const cf::Match& match = page->game->match();
+  cf_publish_map(opts.seed.c_str(), match.themeId().c_str(), static_cast<int>(match.skyColour()));
   emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
   emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, onContextRestored);
   page->game->start();

@@ -68,6 +68,11 @@ class Match {
   // near the map centre.
   const glm::dvec3& fallbackStart() const { return fallbackStart_; }
   double startYaw() const { return startYaw_; }
+  // The map theme's sky colour (0xRRGGBB) and id; the test arena keeps the default sky.
+  std::uint32_t skyColour() const { return skyColour_; }
+  void setSkyColour(std::uint32_t rgb) { skyColour_ = rgb; }
+  const std::string& themeId() const { return themeId_; }
+  void setThemeId(std::string id) { themeId_ = std::move(id); }
 
  private:
   bool clockRuns() const;
@@ -82,6 +87,8 @@ class Match {
   std::vector<glm::dvec3> spawnPoints_;
   glm::dvec3 fallbackStart_{0};
   double startYaw_ = 0;
+  std::uint32_t skyColour_ = 0x87b5e0;
+  std::string themeId_ = "test";
   double clockT_ = 0;
   double timeLeft_ = kMatchSeconds;
   std::uint64_t steps_ = 0;

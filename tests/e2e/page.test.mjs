@@ -27,7 +27,7 @@ function census(shot) {
 test('page draws the arena under the sky every frame with no console error', async () => {
   const browser = await launchBrowser();
   try {
-    const { page, errors } = await openPage(browser, server.url);
+    const { page, errors } = await openPage(browser, server.url + '?world=test');
     await page.waitForFunction(() => (window.__cfFrames || 0) >= 30, null, { timeout: 20000 });
     const shot = await canvasPixels(page);
     assert.ok(isSky(shot.pixel(5, 5)), 'the top corner shows the sky colour');
@@ -52,7 +52,7 @@ test('page draws the arena under the sky every frame with no console error', asy
 test('a lost graphics context shows the notice, and the match resumes on restore', async () => {
   const browser = await launchBrowser();
   try {
-    const { page, errors } = await openPage(browser, server.url);
+    const { page, errors } = await openPage(browser, server.url + '?world=test');
     await page.waitForFunction(() => (window.__cfFrames || 0) >= 10, null, { timeout: 20000 });
     await page.evaluate(() => {
       window.__loseExt = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
@@ -143,7 +143,7 @@ test('the page publishes the balance stamp, ruleset and build record it plays wi
 test('holding W walks the local body forward, with the pointer locked or its fallback', async () => {
   const browser = await launchBrowser();
   try {
-    const { page, errors } = await openPage(browser, server.url);
+    const { page, errors } = await openPage(browser, server.url + '?world=test');
     await page.waitForFunction(() => window.__cfLocal && window.__cfFrames >= 10, null, { timeout: 20000 });
     const start = await page.evaluate(() => ({ ...window.__cfLocal }));
     assert.equal(await page.locator('#health').textContent(), 'HP 100');
@@ -162,6 +162,34 @@ test('holding W walks the local body forward, with the pointer locked or its fal
     const settled = await page.evaluate(() => window.__cfLocal.z);
     await page.waitForTimeout(300);
     assert.ok(Math.abs((await page.evaluate(() => window.__cfLocal.z)) - settled) < 0.2);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a generated map from the address: seed s1, theme grass, textured terrain under its sky', async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, errors } = await openPage(browser, server.url + '?seed=s1&theme=grass');
+    await page.waitForFunction(() => (window.__cfFrames || 0) >= 30, null, { timeout: 30000 });
+    const map = await page.evaluate(() => window.__cfMap);
+    assert.equal(map.seed, 's1');
+    assert.equal(map.theme, 'grass');
+    const sky = [(map.sky >> 16) & 255, (map.sky >> 8) & 255, map.sky & 255];
+    const shot = await canvasPixels(page);
+    let skyCount = 0;
+    const ground = new Set();
+    for (let y = 4; y < shot.height; y += 8) {
+      for (let x = 4; x < shot.width; x += 8) {
+        const p = shot.pixel(x, y).slice(0, 3);
+        if (p[0] === sky[0] && p[1] === sky[1] && p[2] === sky[2]) skyCount++;
+        else ground.add(p.join(','));
+      }
+    }
+    assert.ok(skyCount > 20, `the theme's sky shows: ${skyCount}`);
+    // Textured, shaded terrain: many distinct colours, not a flat fill.
+    assert.ok(ground.size >= 40, `distinct terrain colours: ${ground.size}`);
     assert.deepEqual(errors, []);
   } finally {
     await browser.close();

@@ -46,7 +46,7 @@ TEST(CliSim, RefusesBadArguments) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{"--world", "moon"}, "cairnfall: sim: unknown world 'moon' (known: test)\n"},
+      {{"--world", "moon"}, "cairnfall: sim: unknown world 'moon' (known: test, map)\n"},
       {{"--seconds", "-1"}, "cairnfall: sim: --seconds must be a number from 0 to 86400\n"},
       {{"--seconds", "nan"}, "cairnfall: sim: --seconds must be a number from 0 to 86400\n"},
       {{"--script", "/nonexistent/script.txt"}, "cairnfall: sim: cannot read script '/nonexistent/script.txt'\n"},

@@ -1,0 +1,49 @@
+// Benchmarks of the map generator: one default-sized map (128 × 48 × 128) per theme, and the
+// noise field the terrain is drawn from.
+#include <benchmark/benchmark.h>
+
+#include <iterator>
+#include <string>
+
+#include "world/generator.hpp"
+#include "world/noise.hpp"
+
+namespace {
+
+// Themes with varied terrain, a flat uniform one and the plate's lava sea.
+const char* const kThemes[] = {"grass", "stone", "water", "nether", "rust", "skycastle"};
+
+void BM_GenerateMap(benchmark::State& state) {
+  const char* theme = kThemes[state.range(0)];
+  state.SetLabel(theme);
+  int n = 0;
+  for (auto _ : state) {
+    // A new seed per map, as every match brings one.
+    cf::MapRecord map = cf::generateMap("bench-" + std::to_string(n++), theme);
+    benchmark::DoNotOptimize(map.blocks.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * cf::kMapSize * cf::kMapHeight * cf::kMapSize);
+}
+BENCHMARK(BM_GenerateMap)->DenseRange(0, static_cast<int>(std::size(kThemes)) - 1)->Unit(benchmark::kMillisecond);
+
+void BM_GenerateLightsMap(benchmark::State& state) {
+  cf::MapOptions options;
+  options.lights = true;
+  options.size = cf::kLightsMapSize;
+  for (auto _ : state) benchmark::DoNotOptimize(cf::generateMap("bench", "grass", options).blocks.data());
+}
+BENCHMARK(BM_GenerateLightsMap)->Unit(benchmark::kMicrosecond);
+
+// One terrain column's worth of noise: 4 + 3 octaves and the biome value.
+void BM_NoiseColumn(benchmark::State& state) {
+  const cf::SimplexNoise noise(std::string_view("bench:h"));
+  double x = 0;
+  for (auto _ : state) {
+    x += 1;
+    benchmark::DoNotOptimize(cf::fbm2(noise, 0.018 * x, 0.7, 4) + cf::fbm2(noise, 0.06 * x, 0.3, 3) +
+                             noise.noise2(0.01 * x, 0.2));
+  }
+}
+BENCHMARK(BM_NoiseColumn);
+
+}  // namespace
