@@ -8,6 +8,7 @@
 #include "app/cli_balance.hpp"
 #include "app/cli_map.hpp"
 #include "app/cli_sim.hpp"
+#include "app/cli_timing.hpp"
 #include "core/hash.hpp"
 #include "core/js_number.hpp"
 #include "core/rng.hpp"
@@ -75,6 +76,8 @@ const std::vector<Command>& commands() {
       {"atlas", "atlas --png FILE | --digest   the block atlas as PNG, or its digest", cmdAtlas},
       {"map", "map SEED THEME [--size N] [--lights] [--diamonds N] [--column X Z]  a generated map as JSON, or one column",
        cmdMap},
+      {"timing", "timing SEED THEME [--repeat N]  median milliseconds to generate a map and mesh all its chunks",
+       cmdTiming},
       {"sim",
        "sim [--world test|map] [--seed TEXT] [--theme ID] [--seconds S] [--script FILE] [--rules ID]  a headless "
        "match as JSON",

@@ -67,8 +67,12 @@ TEST_F(ServerProcess, ServesThePageWithTypesAndRefusesEscapes) {
   for (const auto& c : cases) {
     auto r = test::rawHttpRequest(port_, c.method, c.target);
     EXPECT_EQ(r.status, c.status) << c.method << " " << c.target;
-    if (c.type) EXPECT_EQ(r.headers["content-type"], c.type) << c.target;
-    if (c.body) EXPECT_EQ(r.body, c.body) << c.target;
+    if (c.type) {
+      EXPECT_EQ(r.headers["content-type"], c.type) << c.target;
+    }
+    if (c.body) {
+      EXPECT_EQ(r.body, c.body) << c.target;
+    }
     EXPECT_EQ(r.body.find("outside"), std::string::npos) << c.target;
   }
   auto wasm = test::rawHttpRequest(port_, "GET", "/cairnfall.wasm");

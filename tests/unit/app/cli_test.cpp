@@ -34,7 +34,9 @@ TEST(Cli, CommandsAndTheirOutput) {
     for (const auto& a : c.args) label += a + " ";
     const CliResult r = runCli(c.args);
     EXPECT_EQ(r.exitCode, c.exitCode) << label;
-    if (c.out) EXPECT_EQ(r.out, c.out) << label;
+    if (c.out) {
+      EXPECT_EQ(r.out, c.out) << label;
+    }
     if (c.exitCode == 2) {
       // one line on stderr
       ASSERT_FALSE(r.err.empty()) << label;

@@ -65,7 +65,9 @@ TEST(StaticFiles, ResolvesTargets) {
   for (const auto& c : cases) {
     const Lookup got = resolveStatic(site.root, c.target);
     EXPECT_EQ(got.status, c.status) << c.target;
-    if (c.file && got.status == LookupStatus::Found) EXPECT_EQ(got.file, site.root / c.file) << c.target;
+    if (c.file && got.status == LookupStatus::Found) {
+      EXPECT_EQ(got.file, site.root / c.file) << c.target;
+    }
   }
 }
 
