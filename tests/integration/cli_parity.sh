@@ -5,21 +5,7 @@
 set -u
 native=$1
 wasm=$2
-fail=0
-pass=0
-
-check() {
-  local a b
-  a=$("$native" "$@" 2>&1; echo "exit=$?")
-  b=$(node "$wasm" "$@" 2>&1; echo "exit=$?")
-  if [ "$a" == "$b" ]; then
-    pass=$((pass + 1))
-  else
-    fail=$((fail + 1))
-    printf 'DIFFERS: %q ' "$@"; echo
-    diff <(echo "$a") <(echo "$b") | head -n 10
-  fi
-}
+source "$(dirname "$0")/parity_lib.sh"
 
 for text in "" "abc" "cf-lx2k3-9zz" "theme:cf-1" "café" "naïve Ωmega" "🙂" "a🙂z" "日本語のテキスト" "$(printf 'tab\there')"; do
   check hash "$text"

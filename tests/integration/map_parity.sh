@@ -6,21 +6,7 @@
 set -u
 native=$1
 wasm=$2
-fail=0
-pass=0
-
-check() {
-  local a b
-  a=$("$native" map "$@" 2>&1; echo "exit=$?")
-  b=$(node "$wasm" map "$@" 2>&1; echo "exit=$?")
-  if [ "$a" == "$b" ]; then
-    pass=$((pass + 1))
-  else
-    fail=$((fail + 1))
-    printf 'DIFFERS: map %q ' "$@"; echo
-    diff <(echo "$a") <(echo "$b") | head -n 10
-  fi
-}
+source "$(dirname "$0")/parity_lib.sh"
 
 # Both tools must know the subcommand, or every case would agree on the same refusal.
 for tool in "$native" "node $wasm"; do
@@ -34,27 +20,27 @@ done
 themes="grass sand brick slime snow stone lava water tunnels nether village skycastle end rust shipment qubed lights"
 for seed in "s1" "cf-lx2k3-9zz" "🙂"; do
   for theme in $themes; do
-    check "$seed" "$theme"
+    check map "$seed" "$theme"
   done
 done
 
 # The random pick, the lights mode, other sizes and the block battle's diamonds.
 for seed in "" "s2" "cf-abc" "naïve Ωmega" "theme:s1"; do
-  check "$seed" random
+  check map "$seed" random
 done
-check s1 grass --lights
-check s1 lights --lights
-check s4 stone --size 64
-check s5 water --size 33
-check s6 sand --lights --size 96
-check s1 grass --diamonds 60
+check map s1 grass --lights
+check map s1 lights --lights
+check map s4 stone --size 64
+check map s5 water --size 33
+check map s6 sand --lights --size 96
+check map s1 grass --diamonds 60
 # Single columns, where a one-bit difference in the noise shows as a different height.
-check s1 grass --column 64 64
-check s1 stone --column 20 100
-check s1 nether --column 100 31
+check map s1 grass --column 64 64
+check map s1 stone --column 20 100
+check map s1 nether --column 100 31
 # Refusals print the same line.
-check s1 grass --size 0
-check s1 grass --diamonds NaN
+check map s1 grass --size 0
+check map s1 grass --diamonds NaN
 
 echo "$pass passed, $fail failed"
 [ "$fail" -eq 0 ]
