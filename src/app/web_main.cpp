@@ -1,19 +1,34 @@
 // The page's entry point: WebGL2 on the one canvas, one Game on the test arena played with
-// keyboard and mouse, the version line.
+// keyboard and mouse, the version line, the player's texture pack.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/game.hpp"
 #include "app/page_globals.hpp"
 #include "app/page_query.hpp"
 #include "game/match_seed.hpp"
+#include "core/hash.hpp"
 #include "core/version.hpp"
 #include "platform/web/dom_input.hpp"
+#include "platform/web/idb_pack_store.hpp"
+#include "platform/web/local_storage.hpp"
 #include "platform/web/raf_frame_source.hpp"
 #include "render/gl/gl_renderer.hpp"
+#include "render/texture_pack.hpp"
+
+// Pack file decoding and the page's pack input, in web/texture_pack_glue.js.
+extern "C" {
+void cf_pack_decode(const char* name, const std::uint8_t* data, int size);
+void cf_pack_decode_run(int kind);
+void cf_pack_input_install(const char* inputId);
+}
 
 namespace {
 
@@ -97,6 +112,11 @@ EM_JS(void, cf_publish_map, (const char* seed, const char* theme, int sky), {
   window.__cfMap = Object.freeze({ seed: UTF8ToString(seed), theme: UTF8ToString(theme), sky });
 });
 
+EM_JS(void, cf_publish_pack, (const char* id, const char* name), {
+  const i = UTF8ToString(id);
+  window.__cfPack = i ? Object.freeze({ id: i, name: UTF8ToString(name) }) : null;
+});
+
 EM_JS(void, cf_user_agent, (char* buf, int cap), { stringToUTF8(navigator.userAgent || '', buf, cap); });
 
 class DomGraphicsNotice final : public cf::GraphicsNotice {
@@ -125,12 +145,41 @@ class CountingRenderer final : public cf::Renderer {
   double frames_ = 0;
 };
 
+// A decoded file, found again by name and contents.
+struct DecodedKey {
+  std::string name;
+  std::uint32_t digest;
+  std::size_t size;
+  bool operator<(const DecodedKey& o) const {
+    return std::tie(name, digest, size) < std::tie(o.name, o.digest, o.size);
+  }
+};
+
+std::uint32_t fnv1a(std::span<const std::uint8_t> data) { return cf::fnv1aBytes(data.data(), data.size()); }
+
+// What the page's texture packs hang on: local storage, the pack database, the active pack and
+// the files of the load in progress, decoded by the page before they arrive here.
+struct PackPage {
+  cf::LocalStorage storage;
+  std::map<DecodedKey, cf::RgbaImage> decoded;
+  std::vector<cf::PackFile> files;
+  std::unique_ptr<cf::IdbPackStore> store;
+  std::unique_ptr<cf::TexturePacks> packs;
+
+  std::optional<cf::RgbaImage> decode(std::string_view name, std::span<const std::uint8_t> data) const {
+    const auto it = decoded.find(DecodedKey{std::string(name), fnv1a(data), data.size()});
+    if (it == decoded.end()) return std::nullopt;
+    return it->second;
+  }
+};
+
 struct Page {
   cf::RafFrameSource frames;
   DomGraphicsNotice notice;
   std::unique_ptr<cf::DomInput> input;
   std::unique_ptr<cf::GameHost> host;
   std::unique_ptr<cf::Game> game;
+  PackPage pack;
 };
 
 Page* page = nullptr;
@@ -185,7 +234,74 @@ cf::DeviceFacts readDevice() {
   return d;
 }
 
+constexpr int kStartupPack = 0;
+constexpr int kPlayerPack = 1;
+constexpr const char* kDroppedPackName = "Dropped pack";
+
+void repaintAtlas() {
+  if (!page || !page->game || !page->game->renderer()) return;
+  page->game->renderer()->setAtlas(page->pack.packs->paintActiveAtlas());
+  const cf::TexturePack* active = page->pack.packs->activePack();
+  cf_publish_pack(active ? active->id.c_str() : "", active ? active->name.c_str() : "");
+}
+
+// The database has been read: the remembered pack's files go to the page for decoding first.
+void onPacksRead() {
+  PackPage& pp = page->pack;
+  const std::optional<std::string> id = pp.storage.get(cf::kActivePackKey);
+  if (!id) return;
+  const std::optional<cf::StoredPack> record = pp.store->get(*id);
+  if (!record || record->tiles.empty()) {
+    pp.packs->loadActivePack();  // fails, and forgets the id
+    return;
+  }
+  for (const auto& [tileName, data] : record->tiles)
+    cf_pack_decode(tileName.c_str(), data.data(), static_cast<int>(data.size()));
+  cf_pack_decode_run(kStartupPack);
+}
+
+// One line for the player: what was rejected, and whether the pack could not be kept.
+std::string packStatus(const cf::PackSaveResult& result) {
+  std::string line = cf::rejectionSummary(result.rejected);
+  if (result.applied && !result.saved) {
+    if (!line.empty()) line += " \u00b7 ";
+    line += "not saved: " + result.error;
+  }
+  return line;
+}
+
 }  // namespace
+
+// Called by the glue for each file of a load (w = 0 when it could not be decoded), then once at
+// the end.
+extern "C" EMSCRIPTEN_KEEPALIVE void cf_pack_file(const char* path, const std::uint8_t* data, int size, int w,
+                                                  int h, const std::uint8_t* rgba) {
+  if (!page || size < 0) return;
+  PackPage& pp = page->pack;
+  cf::PackFile file{path, std::vector<std::uint8_t>(data, data + size)};
+  if (w > 0 && h > 0) {
+    cf::RgbaImage image{w, h, std::vector<std::uint8_t>(rgba, rgba + static_cast<std::size_t>(w) * h * 4)};
+    pp.decoded[DecodedKey{file.name, fnv1a(file.data), file.data.size()}] = std::move(image);
+  }
+  pp.files.push_back(std::move(file));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void cf_pack_files_done(int kind) {
+  if (!page || !page->pack.packs) return;
+  PackPage& pp = page->pack;
+  if (kind == kStartupPack) {
+    pp.packs->loadActivePack();
+  } else {
+    std::vector<std::string> paths;
+    for (const cf::PackFile& f : pp.files) paths.push_back(f.name);
+    std::string name = cf::defaultPackName(paths);
+    if (name == cf::kDefaultPackName) name = kDroppedPackName;
+    const cf::PackSaveResult result = pp.packs->savePack(name, pp.files, emscripten_date_now());
+    cf_set_text("pack-status", packStatus(result).c_str());
+  }
+  pp.files.clear();
+  pp.decoded.clear();
+}
 
 int main() {
   cf_set_text("version", cf::versionLine().c_str());
@@ -233,5 +349,14 @@ int main() {
   emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
   emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, onContextRestored);
   page->game->start();
+
+  // Texture packs: the remembered one once the database is read, a player's own at any time.
+  PackPage& pp = page->pack;
+  pp.store = std::make_unique<cf::IdbPackStore>([] { onPacksRead(); });
+  pp.packs = std::make_unique<cf::TexturePacks>(
+      pp.storage, *pp.store,
+      [](std::string_view name, std::span<const std::uint8_t> data) { return page->pack.decode(name, data); });
+  pp.packs->onPackChange(repaintAtlas);
+  cf_pack_input_install("texture-pack-input");
   return 0;
 }

@@ -1,0 +1,53 @@
+// IdbPackStore: the page's pack store, the "cairnfall.texturepacks" browser database mirrored in
+// memory. The database is read once, asynchronously, at start-up; after that every call answers
+// from the mirror at once, and put/remove write through in the background. A background write
+// the database refuses is reported by the next put or remove.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "render/texture_pack.hpp"
+
+namespace cf {
+
+class IdbPackStore final : public PackStore {
+ public:
+  // Starts reading the database; `ready` runs once the mirror holds every stored pack, or once
+  // the database turned out not to open. One store per page.
+  explicit IdbPackStore(std::function<void()> ready);
+  ~IdbPackStore() override;
+  IdbPackStore(const IdbPackStore&) = delete;
+  IdbPackStore& operator=(const IdbPackStore&) = delete;
+
+  PackStoreResult put(const StoredPack& pack) override;
+  std::optional<StoredPack> get(std::string_view id) const override;
+  std::vector<StoredPack> all() const override;
+  PackStoreResult remove(std::string_view id) override;
+
+  bool loaded() const { return loaded_; }
+  bool openRefused() const { return openRefused_; }
+
+  // From the glue: a stored pack being read, one of its files, the end of reading (0: the
+  // database did not open, 1: read, 2: the read was refused), a refused background write.
+  void beginLoaded(std::string id, std::string name, double savedAt);
+  void addLoadedTile(std::string tileName, std::vector<std::uint8_t> data);
+  void finishLoading(int status);
+  void writeRefused(std::string_view id, bool wasPut);
+
+ private:
+  std::optional<PackStoreResult> refusal();
+
+  std::function<void()> ready_;
+  std::map<std::string, StoredPack, std::less<>> packs_;
+  std::set<std::string, std::less<>> changedWhileLoading_;  // local changes win over what is read
+  std::optional<StoredPack> reading_;
+  bool loaded_ = false;
+  bool openRefused_ = false;
+  bool refusedPending_ = false;
+};
+
+}  // namespace cf
