@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "core/hex.hpp"
+
 namespace cf::server {
 namespace fs = std::filesystem;
 
@@ -14,13 +16,6 @@ std::string_view targetPath(std::string_view target) {
 }
 
 namespace {
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // True when child is root itself or lies below it (both canonical).
 bool isWithin(const fs::path& root, const fs::path& child) {
   auto r = root.begin();
@@ -41,8 +36,8 @@ bool percentDecode(std::string_view in, std::string& out) {
       continue;
     }
     if (i + 2 >= in.size()) return false;
-    const int hi = hexValue(in[i + 1]);
-    const int lo = hexValue(in[i + 2]);
+    const int hi = hexDigitValue(in[i + 1]);
+    const int lo = hexDigitValue(in[i + 2]);
     if (hi < 0 || lo < 0) return false;
     const char c = static_cast<char>(hi * 16 + lo);
     if (c == '\0') return false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/hex.hpp"
 #include "game/config/colours.hpp"
 #include "game/health.hpp"
 
@@ -31,21 +32,12 @@ Match::Match(MatchOptions opts, World world, const std::vector<BlockEdit>& spawn
   fallbackStart_ =
       spawnPoints_.empty() ? standingSpotNear(world_, world_.sx() / 2, world_.sz() / 2) : spawnPoints_.front();
 
-  auto local = std::make_unique<Player>(0, opts_.localName, false, colourValue(playerColour(0)), fallbackStart_);
+  auto local = std::make_unique<Player>(0, opts_.localName, false, parseHexColour(playerColour(0)), fallbackStart_);
   local->yaw = startYaw_;
   local->snapshotRenderPose();
   players_.push_back(std::move(local));
 }
 
-std::uint32_t colourValue(std::string_view hex) {
-  std::uint32_t v = 0;
-  for (std::size_t i = hex.size() > 0 && hex[0] == '#' ? 1 : 0; i < hex.size(); ++i) {
-    const char c = hex[i];
-    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 0;
-    v = v * 16 + static_cast<std::uint32_t>(d);
-  }
-  return v;
-}
 
 bool Match::clockRuns() const {
   const std::string& r = opts_.rules;

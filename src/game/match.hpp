@@ -96,9 +96,6 @@ class Match {
   std::string winner_;
 };
 
-// "#rrggbb" as 0xRRGGBB (0 for anything unreadable).
-std::uint32_t colourValue(std::string_view hex);
-
 // A standing spot near (x, z): the nearest column, in growing rings, where safeStand holds; the
 // centre column's top when none does. Feet position.
 glm::dvec3 standingSpotNear(const World& world, int x, int z);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/hex.hpp"
 #include "world/block_id.hpp"
 #include "world/block_table.hpp"
 
@@ -60,21 +61,8 @@ constexpr std::string_view blockSwatch(BlockId id) {
   return kBlockTable[id].swatch;
 }
 
-namespace detail {
-constexpr std::uint32_t hexDigit(char c) {
-  if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<std::uint32_t>(c - 'a' + 10);
-  return static_cast<std::uint32_t>(c - 'A' + 10);
-}
-}  // namespace detail
-
 // The swatch as 0xRRGGBB.
-constexpr std::uint32_t blockSwatchRgb(BlockId id) {
-  const std::string_view s = blockSwatch(id);
-  std::uint32_t rgb = 0;
-  for (std::size_t i = 1; i < s.size(); ++i) rgb = rgb * 16 + detail::hexDigit(s[i]);
-  return rgb;
-}
+constexpr std::uint32_t blockSwatchRgb(BlockId id) { return parseHexColour(blockSwatch(id)); }
 
 // The id whose enumerator is spelled `identifier` ("GRASS"), or nothing.
 constexpr std::optional<BlockId> blockIdFromIdentifier(std::string_view identifier) {
