@@ -4,44 +4,12 @@
 #include <cmath>
 
 #include "render/atlas.hpp"
-#include "world/generator.hpp"
-#include "world/map_record.hpp"
-#include "world/test_arena.hpp"
+#include "config/movement.hpp"
 
 namespace cf {
 
-std::unique_ptr<Match> makeMatch(const MatchOptions& opts) {
-  if (opts.world == "test") {
-    TestArena arena = makeTestArena();
-    return std::make_unique<Match>(opts, std::move(arena.world), arena.spawnCells, arena.startYaw);
-  }
-  // Generated from the seed and theme; block battle asks for diamonds, lights off for its small arena.
-  MapOptions mapOpts;
-  if (opts.rules == "bb") mapOpts = mapOptionsFrom(false, 0, 60);
-  if (opts.rules == "lights") mapOpts = mapOptionsFrom(true, 48, 0);
-  const MapRecord map = generateMap(opts.seed, opts.theme, mapOpts);
-  std::optional<World> world = openWorld(map);
-  if (!world) {
-    // A record that cannot hold a world never comes from the generator; fall back to the arena.
-    TestArena arena = makeTestArena();
-    return std::make_unique<Match>(opts, std::move(arena.world), arena.spawnCells, arena.startYaw);
-  }
-  std::vector<BlockEdit> spawns;
-  for (const CellPos& c : map.spawns) spawns.push_back({c.x, c.y, c.z, world->getBlock(c.x, c.y, c.z)});
-  // Until spawning picks facings, the first body looks toward the middle of the map.
-  double yaw = 0;
-  if (!map.spawns.empty()) {
-    const double dx = map.sx / 2.0 - (map.spawns.front().x + 0.5), dz = map.sz / 2.0 - (map.spawns.front().z + 0.5);
-    if (dx != 0 || dz != 0) yaw = std::atan2(-dx, -dz);
-  }
-  auto match = std::make_unique<Match>(opts, std::move(*world), spawns, yaw);
-  match->setSkyColour(map.themeRow.sky);
-  match->setThemeId(map.theme);
-  return match;
-}
-
 Game::Game(GameHost& host, std::unique_ptr<Match> match)
-    : host_(host), match_(std::move(match)), rig_(78) {
+    : host_(host), match_(std::move(match)), rig_(kMovement.fov) {
   match_->setInput(host_.input);
   platform_ = detectPlatform(host_.device);
   renderer_ = host_.makeRenderer();

@@ -68,7 +68,4 @@ class Game {
   bool started_ = false;
 };
 
-// Builds a match from its options: the test arena for world "test" (the only map so far).
-std::unique_ptr<Match> makeMatch(const MatchOptions& opts);
-
 }  // namespace cf

@@ -66,7 +66,71 @@ Reduced reduce(double x) {
   return {static_cast<int>(q), hi, lo};
 }
 
+// atan on [0, ∞): fdlibm's breakpoints 7/16, 11/16, 19/16, 39/16 and its polynomial.
+constexpr double kAtanHi[] = {4.63647609000806093515e-01, 7.85398163397448278999e-01,
+                              9.82793723247329054082e-01, 1.57079632679489655800e+00};
+constexpr double kAtanLo[] = {2.26987774529616870924e-17, 3.06161699786838301793e-17,
+                              1.39033110312309984516e-17, 6.12323399573676603587e-17};
+constexpr double kAT[] = {3.33333333333329318027e-01,  -1.99999999998764832476e-01, 1.42857142725034663711e-01,
+                          -1.11111104054623557880e-01, 9.09088713343650656196e-02,  -7.69187620504482999495e-02,
+                          6.66107313738753120669e-02,  -5.83357013379057348645e-02, 4.97687799461593236017e-02,
+                          -3.65315727442169155270e-02, 1.62858201153657823623e-02};
+constexpr double kPi = 3.1415926535897931160e+00;
+constexpr double kPiLo = 1.2246467991473531772e-16;
+
+double atanNonNegative(double x) {
+  if (x >= 7.3786976294838206464e19) return kAtanHi[3] + kAtanLo[3];  // 2^66 and infinity
+  int id = -1;
+  if (x >= 0.4375) {
+    if (x < 1.1875) {
+      if (x < 0.6875) {
+        id = 0;
+        x = (2.0 * x - 1.0) / (2.0 + x);
+      } else {
+        id = 1;
+        x = (x - 1.0) / (x + 1.0);
+      }
+    } else if (x < 2.4375) {
+      id = 2;
+      x = (x - 1.5) / (1.0 + 1.5 * x);
+    } else {
+      id = 3;
+      x = -1.0 / x;
+    }
+  } else if (x < 3.7252902984e-09) {
+    return x;  // below 2^-28 atan(x) rounds to x
+  }
+  const double z = x * x;
+  const double w = z * z;
+  const double s1 = z * (kAT[0] + w * (kAT[2] + w * (kAT[4] + w * (kAT[6] + w * (kAT[8] + w * kAT[10])))));
+  const double s2 = w * (kAT[1] + w * (kAT[3] + w * (kAT[5] + w * (kAT[7] + w * kAT[9]))));
+  if (id < 0) return x - x * (s1 + s2);
+  return kAtanHi[id] - ((x * (s1 + s2) - kAtanLo[id]) - x);
+}
+
 }  // namespace
+
+double detAtan2(double y, double x) {
+  if (x != x || y != y) return x + y;
+  const bool yNeg = std::signbit(y);
+  const bool xNeg = std::signbit(x);
+  if (y == 0) return xNeg ? (yNeg ? -kPi : kPi) : y;
+  if (x == 0) return yNeg ? -kPi / 2 : kPi / 2;
+  const bool xInf = !(x - x == 0);
+  const bool yInf = !(y - y == 0);
+  if (xInf) {
+    const double a = yInf ? (xNeg ? 3 * kPi / 4 : kPi / 4) : (xNeg ? kPi : 0.0);
+    return yNeg ? -a : a;
+  }
+  if (yInf) return yNeg ? -kPi / 2 : kPi / 2;
+  const double q = std::fabs(y / x);
+  // A huge negative-x quotient below 2^-60 adds nothing to pi.
+  const double z = (xNeg && q < 8.6736173798840354721e-19) ? 0.0 : atanNonNegative(q);
+  if (!xNeg) return yNeg ? -z : z;
+  return yNeg ? (z - kPiLo) - kPi : kPi - (z - kPiLo);
+}
+
+double detHypot(double x, double y) { return std::sqrt(x * x + y * y); }
 
 // Both reduce |x|, so sin stays exactly odd and cos exactly even (a tie in the quadrant rounding
 // would otherwise break the symmetry).

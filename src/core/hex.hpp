@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace cf {
@@ -25,6 +26,13 @@ constexpr std::uint32_t parseHexColour(std::string_view text) {
     rgb = rgb * 16 + static_cast<std::uint32_t>(d);
   }
   return rgb;
+}
+
+// Eight lower-case hex digits, as digests and hashes are printed.
+inline std::string hexWord(std::uint32_t v) {
+  std::string out(8, '0');
+  for (int i = 7; i >= 0; --i, v >>= 4) out[static_cast<std::size_t>(i)] = "0123456789abcdef"[v & 15];
+  return out;
 }
 
 }  // namespace cf

@@ -9,7 +9,15 @@
 
 namespace cf {
 
-double jsRound(double x) { return std::floor(x + 0.5); }
+double jsRound(double x) {
+  if (!std::isfinite(x)) return x;
+  // x - floor(x) is exact for every double (x + 0.5 is not: it rounds 0.49999999999999994 up
+  // and loses the half of odd integers above 2^52).
+  const double down = std::floor(x);
+  const double r = x - down >= 0.5 ? down + 1 : down;
+  // Math.round keeps the sign of zero: -0.4, -0.5 and -0 round to -0.
+  return (r == 0 && std::signbit(x)) ? -0.0 : r;
+}
 
 namespace {
 

@@ -8,7 +8,8 @@
 
 namespace cf {
 
-// Math.round: floor(x + 0.5), so -2.5 rounds to -2 (std::round would give -3).
+// Math.round for every double: halves toward +infinity (-2.5 gives -2, where std::round gives -3),
+// the sign of zero kept (-0.4 gives -0), NaN and infinities returned as they are.
 double jsRound(double x);
 
 // String(x): the shortest text that reads back as x, in JavaScript's layout ("0.1", "1e+21",

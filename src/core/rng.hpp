@@ -37,17 +37,20 @@ class Rng {
   // next() < p.
   bool chance(double p) { return next() < p; }
 
-  // list[floor(next() * length)]; an empty list yields nothing and draws nothing.
+  // list[floor(next() * length)]. Always one draw: an empty list still draws (and yields
+  // nothing), so the draws after a pick never depend on whether the list was empty.
   template <typename T>
   std::optional<T> pick(const std::vector<T>& list) {
+    const std::size_t i = indexBelow(list.size());
     if (list.empty()) return std::nullopt;
-    return list[indexBelow(list.size())];
+    return list[i];
   }
-  // Pointer form for tables that should not be copied; nullptr for an empty range.
+  // Pointer form for tables that should not be copied; nullptr for an empty range (after its draw).
   template <typename T>
   const T* pickFrom(const T* first, std::size_t count) {
+    const std::size_t i = indexBelow(count);
     if (count == 0) return nullptr;
-    return first + indexBelow(count);
+    return first + i;
   }
 
   // A shuffled copy (Fisher-Yates from the back); draws length - 1 numbers.

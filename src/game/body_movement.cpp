@@ -6,8 +6,8 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
-#include "game/config/loot.hpp"
-#include "game/config/movement.hpp"
+#include "config/loot.hpp"
+#include "config/movement.hpp"
 #include "game/input/response_curves.hpp"
 #include "game/player.hpp"
 #include "world/blocks.hpp"

@@ -4,7 +4,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "game/config/body.hpp"
+#include "config/body.hpp"
 #include "world/block_table.hpp"
 #include "world/world.hpp"
 

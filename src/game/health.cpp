@@ -5,11 +5,11 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/config/body.hpp"
-#include "game/config/fire.hpp"
-#include "game/config/loot.hpp"
-#include "game/config/movement.hpp"
-#include "game/config/streaks.hpp"
+#include "config/body.hpp"
+#include "config/fire.hpp"
+#include "config/loot.hpp"
+#include "config/movement.hpp"
+#include "config/streaks.hpp"
 #include "game/player.hpp"
 #include "world/blocks.hpp"
 

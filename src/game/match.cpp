@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "core/hex.hpp"
-#include "game/config/colours.hpp"
+#include "config/colours.hpp"
+#include "config/match_envelope.hpp"
 #include "game/health.hpp"
 
 namespace cf {
@@ -27,7 +28,7 @@ glm::dvec3 standingSpotNear(const World& world, int x, int z) {
 }
 
 Match::Match(MatchOptions opts, World world, const std::vector<BlockEdit>& spawnCells, double startYaw)
-    : opts_(std::move(opts)), world_(std::move(world)), startYaw_(startYaw) {
+    : opts_(std::move(opts)), world_(std::move(world)), startYaw_(startYaw), timeLeft_(kMatch.lengthSec) {
   for (const auto& c : spawnCells) spawnPoints_.emplace_back(c.x + 0.5, c.y + 1, c.z + 0.5);
   fallbackStart_ =
       spawnPoints_.empty() ? standingSpotNear(world_, world_.sx() / 2, world_.sz() / 2) : spawnPoints_.front();
@@ -81,6 +82,10 @@ MatchSummary Match::summary() const {
   s.clockT = clockT_;
   s.timeLeft = timeLeft_;
   s.steps = steps_;
+  s.mapSx = world_.sx();
+  s.mapSy = world_.sy();
+  s.mapSz = world_.sz();
+  s.mapDigest = mapDigest_;
   const Player& me = local();
   s.localPosition = me.body.pos;
   s.localHealth = me.health;

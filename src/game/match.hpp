@@ -27,12 +27,15 @@ struct MatchSummary {
   double clockT = 0;
   double timeLeft = 0;
   std::uint64_t steps = 0;
+  // The map as it was built (sizes and the digest of its cells before play).
+  int mapSx = 0;
+  int mapSy = 0;
+  int mapSz = 0;
+  std::uint32_t mapDigest = 0;
 };
 
 class Match {
  public:
-  static constexpr double kMatchSeconds = 600;
-
   // spawnCells are standing cells; a body's feet go at (x + 0.5, y + 1, z + 0.5).
   Match(MatchOptions opts, World world, const std::vector<BlockEdit>& spawnCells, double startYaw = 0);
 
@@ -73,6 +76,9 @@ class Match {
   void setSkyColour(std::uint32_t rgb) { skyColour_ = rgb; }
   const std::string& themeId() const { return themeId_; }
   void setThemeId(std::string id) { themeId_ = std::move(id); }
+  // FNV-1a of the map's cells as built, before any play edited them.
+  std::uint32_t mapDigest() const { return mapDigest_; }
+  void setMapDigest(std::uint32_t digest) { mapDigest_ = digest; }
 
  private:
   bool clockRuns() const;
@@ -89,8 +95,9 @@ class Match {
   double startYaw_ = 0;
   std::uint32_t skyColour_ = 0x87b5e0;
   std::string themeId_ = "test";
+  std::uint32_t mapDigest_ = 0;
   double clockT_ = 0;
-  double timeLeft_ = kMatchSeconds;
+  double timeLeft_;
   std::uint64_t steps_ = 0;
   bool matchOver_ = false;
   std::string winner_;

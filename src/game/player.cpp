@@ -8,10 +8,10 @@
 
 #include "core/js_number.hpp"
 #include "core/rng.hpp"
-#include "game/config/loot.hpp"
-#include "game/config/modes.hpp"
-#include "game/config/movement.hpp"
-#include "game/config/streaks.hpp"
+#include "config/loot.hpp"
+#include "config/modes.hpp"
+#include "config/movement.hpp"
+#include "config/streaks.hpp"
 
 namespace cf {
 namespace {

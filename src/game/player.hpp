@@ -11,8 +11,8 @@
 #include <glm/vec3.hpp>
 
 #include "game/body_physics.hpp"
-#include "game/config/body.hpp"
-#include "game/config/match_envelope.hpp"
+#include "config/body.hpp"
+#include "config/match_envelope.hpp"
 #include "game/health.hpp"
 #include "game/input/aim_settings.hpp"
 #include "game/input/input_source.hpp"

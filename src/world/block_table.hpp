@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "world/block_id.hpp"
+#include "config/block_id.hpp"
 
 namespace cf {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/hex.hpp"
-#include "world/block_id.hpp"
+#include "config/block_id.hpp"
 #include "world/block_table.hpp"
 
 namespace cf {

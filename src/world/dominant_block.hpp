@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-#include "world/block_id.hpp"
+#include "config/block_id.hpp"
 #include "world/blocks.hpp"
 
 namespace cf {

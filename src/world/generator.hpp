@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "core/rng.hpp"
-#include "game/config/count_range.hpp"
+#include "config/count_range.hpp"
 #include "world/block_array.hpp"
-#include "world/block_id.hpp"
+#include "config/block_id.hpp"
 #include "world/cell_coord.hpp"
 #include "world/map_record.hpp"
 #include "world/themes.hpp"

@@ -6,6 +6,6 @@ namespace cf {
 
 std::optional<World> openWorld(const MapRecord& map) { return World::create(map.sx, map.sy, map.sz, map.blocks); }
 
-std::uint32_t cellDigest(const MapRecord& map) { return fnv1aBytes(map.blocks.data(), map.blocks.size()); }
+std::uint32_t cellDigest(const BlockArray& cells) { return fnv1aBytes(cells.data(), cells.size()); }
 
 }  // namespace cf

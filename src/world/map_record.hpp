@@ -83,6 +83,7 @@ struct MapRecord {
 std::optional<World> openWorld(const MapRecord& map);
 
 // FNV-1a 32 of the cells in index order: maps with equal cells have equal digests on every build.
-std::uint32_t cellDigest(const MapRecord& map);
+std::uint32_t cellDigest(const BlockArray& cells);
+inline std::uint32_t cellDigest(const MapRecord& map) { return cellDigest(map.blocks); }
 
 }  // namespace cf

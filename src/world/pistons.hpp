@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "world/block_id.hpp"
+#include "config/block_id.hpp"
 #include "world/blocks.hpp"
 #include "world/cell_coord.hpp"
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "world/block_id.hpp"
+#include "config/block_id.hpp"
 
 namespace cf {
 

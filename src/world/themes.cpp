@@ -432,6 +432,7 @@ MapTheme lightsVariant(const MapTheme& theme) {
   t.treeChance = 1;
   t.lavaSites = {0, 0};
   t.slimeSites = {0, 0};
+  t.slimeSurface = 0;
   t.waterFrac = std::nullopt;
   t.water.pondSites = {0, 0};
   t.water.falls = false;

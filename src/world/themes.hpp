@@ -7,9 +7,9 @@
 #include <span>
 #include <string_view>
 
-#include "game/config/count_range.hpp"
-#include "game/config/themes.hpp"
-#include "world/block_id.hpp"
+#include "config/count_range.hpp"
+#include "config/themes.hpp"
+#include "config/block_id.hpp"
 
 namespace cf {
 

@@ -12,7 +12,7 @@
 #include <glm/vec3.hpp>
 
 #include "world/block_array.hpp"
-#include "world/block_id.hpp"
+#include "config/block_id.hpp"
 #include "world/chunk_key.hpp"
 #include "world/dirty_chunks.hpp"
 

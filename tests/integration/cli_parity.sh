@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The tool built natively and the same tool built to wasm (run by node) must print the same
 # thing for every case: hashes over UTF-16 units and seeded draws are shared between peers.
-# usage: cli_parity.sh NATIVE_TOOL WASM_TOOL_JS
+# usage: cli_parity.sh NATIVE_TOOL WASM_TOOL_JS NODE
 set -u
 native=$1
 wasm=$2
+node=$3
 source "$(dirname "$0")/parity_lib.sh"
 
 for text in "" "abc" "cf-lx2k3-9zz" "theme:cf-1" "café" "naïve Ωmega" "🙂" "a🙂z" "日本語のテキスト" "$(printf 'tab\there')"; do

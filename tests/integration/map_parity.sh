@@ -2,14 +2,15 @@
 # The tool built natively and the same tool built to wasm (run by node) must generate the same
 # maps: peers rebuild a match's map from its seed and theme, so every cell, spawn and sea level
 # has to agree bit for bit between builds.
-# usage: map_parity.sh NATIVE_TOOL WASM_TOOL_JS
+# usage: map_parity.sh NATIVE_TOOL WASM_TOOL_JS NODE
 set -u
 native=$1
 wasm=$2
+node=$3
 source "$(dirname "$0")/parity_lib.sh"
 
 # Both tools must know the subcommand, or every case would agree on the same refusal.
-for tool in "$native" "node $wasm"; do
+for tool in "$native" "$node $wasm"; do
   if ! $tool map s1 grass 2>/dev/null | grep -q '"digest"'; then
     echo "no map subcommand in: $tool"
     echo "0 passed, 1 failed"

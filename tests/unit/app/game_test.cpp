@@ -1,4 +1,5 @@
 #include "app/game.hpp"
+#include "game/match_setup.hpp"
 
 #include <gtest/gtest.h>
 

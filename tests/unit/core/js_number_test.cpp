@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 namespace cf {
@@ -43,11 +44,38 @@ TEST(JsNumberText, MatchesJavaScript) {
   for (const auto& c : cases) EXPECT_EQ(jsNumberText(c.x), c.text) << c.text;
 }
 
-TEST(JsRound, HalvesRoundUp) {
+TEST(JsRound, EqualsMathRound) {
+  // Values as JavaScript's Math.round gives them, signed zeros included.
   const struct {
     double x, expected;
-  } cases[] = {{2.5, 3}, {-2.5, -2}, {-0.5, 0}, {0.49999999999999994, 1}, {1.4, 1}, {-1.6, -2}};
-  for (const auto& c : cases) EXPECT_EQ(jsRound(c.x), c.expected) << c.x;
+  } cases[] = {
+      {2.5, 3},
+      {-2.5, -2},
+      {-0.5, -0.0},
+      {-0.4, -0.0},
+      {-0.0, -0.0},
+      {0.0, 0.0},
+      {0.4, 0.0},
+      {0.5, 1},
+      {0.49999999999999994, 0},
+      {-0.5000000000000001, -1},
+      {1.4, 1},
+      {-1.6, -2},
+      {4503599627370495.5, 4503599627370496},
+      {4503599627370497.0, 4503599627370497},   // odd, above 2^52: x + 0.5 would round to the next even
+      {9007199254740993.0, 9007199254740992},   // not a double: the literal is 2^53 already
+      {-4503599627370497.0, -4503599627370497},
+      {1e300, 1e300},
+      {5e-324, 0},
+      {-5e-324, -0.0},
+      {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
+      {-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(jsRound(c.x), c.expected) << std::setprecision(17) << c.x;
+    EXPECT_EQ(std::signbit(jsRound(c.x)), std::signbit(c.expected)) << std::setprecision(17) << c.x;
+  }
+  EXPECT_TRUE(std::isnan(jsRound(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(ParseJsNumber, MatchesNumberOfText) {

@@ -97,8 +97,13 @@ TEST(Rng, RangeAndChanceDrawOnce) {
 }
 
 TEST(Rng, PickAndShuffle) {
-  Rng rng("pick");
+  // A pick always costs one draw, even from an empty list.
+  Rng rng("pick"), twin("pick");
   EXPECT_FALSE(rng.pick(std::vector<int>{}).has_value());
+  EXPECT_EQ(rng.pickFrom(static_cast<const int*>(nullptr), 0), nullptr);
+  twin.next();
+  twin.next();
+  EXPECT_EQ(rng.next(), twin.next());
 
   // Empty and one-element shuffles copy and draw nothing.
   Rng a("shuffle"), b("shuffle");

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <optional>
 
-#include "app/cli_atlas.hpp"
+#include "app/cli/cli_atlas.hpp"
 #include "core/png_writer.hpp"
 #include "render/texture_pack.hpp"
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/cli_map.hpp"
+#include "app/cli/cli_map.hpp"
 #include "world/blocks.hpp"
 #include "world/map_record.hpp"
 

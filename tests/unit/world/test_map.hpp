@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "world/block_array.hpp"
-#include "world/block_id.hpp"
+#include "config/block_id.hpp"
 #include "world/cell_coord.hpp"
 #include "world/world.hpp"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "game/config/themes.hpp"
+#include "config/themes.hpp"
 #include "world/blocks.hpp"
 
 namespace cf {
@@ -169,6 +169,7 @@ TEST(Themes, LightsVariantEmptiesTheFeaturesButKeepsTheLook) {
     EXPECT_EQ(v.treeAttempts, 0) << t.id;
     EXPECT_EQ(v.lavaSites.hi, 0) << t.id;
     EXPECT_EQ(v.slimeSites.hi, 0) << t.id;
+    EXPECT_EQ(v.slimeSurface, 0) << t.id;
     EXPECT_FALSE(v.waterFrac.has_value()) << t.id;
     EXPECT_EQ(v.water.pondSites.hi, 0) << t.id;
     EXPECT_FALSE(v.water.falls) << t.id;

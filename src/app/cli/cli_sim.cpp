@@ -1,0 +1,114 @@
+#include "app/cli/cli_sim.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "game/match_setup.hpp"
+#include "app/cli/sim_script.hpp"
+#include "game/input/virtual_input.hpp"
+#include "core/fixed_step_clock.hpp"
+#include "app/cli/cli_commands.hpp"
+#include "core/hex.hpp"
+#include "core/js_number.hpp"
+
+namespace cf {
+namespace {
+constexpr double kMaxSimSeconds = 24 * 3600;
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+// The script's text: "-" reads standard input. Nothing when the file cannot be opened or a read
+// fails (a folder, a broken pipe), or when it is larger than kMaxScriptBytes.
+struct ScriptText {
+  std::optional<std::string> text;
+  std::string error;
+};
+
+ScriptText readScript(const std::string& path) {
+  std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return {std::nullopt, "cannot read script '" + path + "'"};
+  std::string text;
+  char buf[65536];
+  bool tooLarge = false;
+  while (true) {
+    const std::size_t n = std::fread(buf, 1, sizeof buf, f);
+    text.append(buf, n);
+    if (text.size() > kMaxScriptBytes) {
+      tooLarge = true;
+      break;
+    }
+    if (n < sizeof buf) break;
+  }
+  const bool failed = std::ferror(f) != 0;
+  if (f != stdin) std::fclose(f);
+  if (tooLarge) return {std::nullopt, "script larger than 1 MiB"};
+  if (failed) return {std::nullopt, "cannot read script '" + path + "'"};
+  return {std::move(text), ""};
+}
+}  // namespace
+
+CliResult cmdSim(const std::vector<std::string>& args) {
+  MatchOptions opts;
+  opts.world = "test";
+  double seconds = 10;
+  SimScript script;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if ((a == "--world" || a == "--seconds" || a == "--seed" || a == "--theme" || a == "--rules" || a == "--script") &&
+        i + 1 >= args.size())
+      return cliRefusal(a + " needs a value");
+    if (a == "--world") {
+      opts.world = args[++i];
+      if (opts.world != "test" && opts.world != "map")
+        return cliRefusal("sim: unknown world '" + opts.world + "' (known: test, map)");
+      if (opts.world == "map") opts.world.clear();
+    } else if (a == "--seconds") {
+      seconds = parseJsNumber(args[++i]);
+      if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxSimSeconds)
+        return cliRefusal("sim: --seconds must be a number from 0 to 86400");
+    } else if (a == "--seed") {
+      opts.seed = args[++i];
+    } else if (a == "--theme") {
+      opts.theme = args[++i];
+    } else if (a == "--rules") {
+      opts.rules = args[++i];
+    } else if (a == "--script") {
+      const ScriptText read = readScript(args[++i]);
+      if (!read.text) return cliRefusal("sim: " + read.error);
+      SimScriptParse parsed = parseSimScript(*read.text);
+      if (!parsed.ok) return cliRefusal("sim: " + args[i] + ": " + parsed.error);
+      script = std::move(parsed.script);
+    } else {
+      return cliRefusal("sim: unknown option '" + a + "' (try: cairnfall help)");
+    }
+  }
+  std::unique_ptr<Match> match = makeMatch(opts);
+  VirtualInput input;
+  match->setInput(&input);
+  // Whole steps of 1/60 s: S seconds are floor(S × 60) steps, as a steady 60 Hz clock would run.
+  const auto steps = static_cast<std::uint64_t>(std::floor(seconds * 60 + 1e-9));
+  for (std::uint64_t i = 0; i < steps; ++i) {
+    script.apply(i, input);
+    match->fixedUpdate(FixedStepClock::kStep);
+  }
+  const MatchSummary s = match->summary();
+  nlohmann::json out = {
+      {"world", opts.world.empty() ? "map" : opts.world},
+      {"theme", match->themeId()},
+      {"map", {{"sx", s.mapSx}, {"sy", s.mapSy}, {"sz", s.mapSz}, {"digest", hexWord(s.mapDigest)}}},
+      {"rules", opts.rules},
+      {"steps", s.steps},
+      {"clockT", s.clockT},
+      {"timeLeft", s.timeLeft},
+      {"over", s.over},
+      {"winner", s.over ? nlohmann::json(s.winner) : nlohmann::json()},
+      {"position", {{"x", s.localPosition.x}, {"y", s.localPosition.y}, {"z", s.localPosition.z}}},
+      {"health", s.localHealth},
+      {"armor", s.localArmor},
+      {"deathCause", s.localDeathCause.empty() ? nlohmann::json() : nlohmann::json(s.localDeathCause)},
+  };
+  return {0, out.dump() + "\n", ""};
+}
+
+}  // namespace cf

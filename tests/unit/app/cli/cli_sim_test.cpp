@@ -1,0 +1,97 @@
+#include "app/cli/cli_sim.hpp"
+
+#include "app/cli/cli_map.hpp"
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "support/temp_dir.hpp"
+
+namespace cf {
+namespace {
+
+// Runs `sim` with a script written to a temporary file and returns the parsed summary.
+nlohmann::json simWith(const std::string& script, const std::string& seconds) {
+  test::TempDir tmp;
+  const auto path = (tmp.path() / "script.txt").string();
+  std::ofstream(path) << script;
+  const CliResult r = cmdSim({"--world", "test", "--seconds", seconds, "--script", path});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return nlohmann::json::parse(r.out, nullptr, false);
+}
+
+TEST(CliSim, ScriptedLocalPlayer) {
+  const auto idle = simWith("", "2");
+  EXPECT_EQ(idle["steps"], 120);
+  EXPECT_EQ(idle["deathCause"], nullptr);
+  const double startZ = idle["position"]["z"];
+
+  const auto walk = simWith("0-119 forward\n", "2");
+  const auto run = simWith("0-119 forward sprint\n", "2");
+  const double walked = startZ - walk["position"]["z"].get<double>();
+  const double ran = startZ - run["position"]["z"].get<double>();
+  EXPECT_GT(walked, 4);   // yaw 0 walks toward -z
+  EXPECT_GT(ran, walked * 1.2);
+  EXPECT_EQ(walk["position"]["x"], idle["position"]["x"]);
+  EXPECT_EQ(walk["health"], 100);
+
+  // Turn right by 45 degrees toward the lava pool, walk in, and burn once the spawn grace is over.
+  const auto lava = simWith("0 look:0.7853981633974483,0\n1-900 forward\n", "15");
+  EXPECT_EQ(lava["deathCause"], "LAVA");
+  EXPECT_EQ(lava["health"], 0);
+}
+
+TEST(CliSim, RefusesBadArguments) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--world", "moon"}, "cairnfall: sim: unknown world 'moon' (known: test, map)\n"},
+      {{"--seconds", "-1"}, "cairnfall: sim: --seconds must be a number from 0 to 86400\n"},
+      {{"--seconds", "nan"}, "cairnfall: sim: --seconds must be a number from 0 to 86400\n"},
+      {{"--script", "/nonexistent/script.txt"}, "cairnfall: sim: cannot read script '/nonexistent/script.txt'\n"},
+      {{"--seconds"}, "cairnfall: --seconds needs a value\n"},
+      {{"--fast"}, "cairnfall: sim: unknown option '--fast' (try: cairnfall help)\n"},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = cmdSim(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args[0];
+    EXPECT_EQ(r.err, c.message) << c.args[0];
+  }
+  test::TempDir tmp;
+  const auto path = (tmp.path() / "bad.txt").string();
+  std::ofstream(path) << "0-10 forward\n5 moonwalk\n";
+  const CliResult r = cmdSim({"--script", path});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("line 2: unknown action 'moonwalk'"), std::string::npos) << r.err;
+  // A folder opens but cannot be read: refused, not played as an empty script.
+  const CliResult folder = cmdSim({"--script", tmp.path().string()});
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_EQ(folder.err, "cairnfall: sim: cannot read script '" + tmp.path().string() + "'\n");
+}
+
+// Every mode plays on the map it asks for, and the summary names that map as `map` would.
+TEST(CliSim, EachRulesIdPlaysItsOwnMap) {
+  const struct {
+    const char* rules;
+    int size;
+  } cases[] = {{"ffa", 128},        {"tdm", 128}, {"ctf", 128},   {"bb", 128}, {"hardpoint", 128},
+               {"domination", 128}, {"td", 128},  {"lights", 48}, {"nonsense", 128}};
+  for (const auto& c : cases) {
+    const CliResult r = cmdSim({"--world", "map", "--seed", "s1", "--theme", "grass", "--rules", c.rules, "--seconds", "0"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto summary = nlohmann::json::parse(r.out);
+    EXPECT_EQ(summary["map"]["sx"], c.size) << c.rules;
+    EXPECT_EQ(summary["map"]["sy"], 48) << c.rules;
+    EXPECT_EQ(summary["map"]["sz"], c.size) << c.rules;
+    std::vector<std::string> mapArgs = {"s1", "grass"};
+    if (std::string(c.rules) == "bb") mapArgs = {"s1", "grass", "--diamonds", "60"};
+    if (std::string(c.rules) == "lights") mapArgs = {"s1", "grass", "--lights", "--size", "48"};
+    const auto map = nlohmann::json::parse(cmdMap(mapArgs).out);
+    EXPECT_EQ(summary["map"]["digest"], map["digest"]) << c.rules;
+  }
+}
+
+}  // namespace
+}  // namespace cf
