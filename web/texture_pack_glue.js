@@ -33,23 +33,26 @@ mergeInto(LibraryManager.library, {
         ptrs.forEach(function(p) { _free(p); });
       }
     },
-    write: function(op, id, isPut) {
+    // Runs one write in its own transaction and answers its ticket once: 1 when the
+    // transaction completed, 0 when it failed or aborted, 2 when the database never opened.
+    write: function(op, ticket) {
       CfPacks.db.then(function(db) {
-        if (!db) return;
-        var reported = false;
-        var refuse = function(ev) {
+        if (!db) return _cf_idb_answer(ticket, 2);
+        var answered = false;
+        var answer = function(outcome, ev) {
           if (ev && ev.preventDefault) ev.preventDefault();
-          if (reported) return;
-          reported = true;
-          CfPacks.call(_cf_idb_refused, [id, isPut ? 1 : 0]);
+          if (answered) return;
+          answered = true;
+          _cf_idb_answer(ticket, outcome);
         };
         try {
           var tx = db.transaction(CfPacks.storeName, 'readwrite');
-          tx.onerror = refuse;
-          tx.onabort = refuse;
+          tx.oncomplete = function() { answer(1, null); };
+          tx.onerror = function(ev) { answer(0, ev); };
+          tx.onabort = function(ev) { answer(0, ev); };
           op(tx.objectStore(CfPacks.storeName));
         } catch (e) {
-          refuse(null);
+          answer(0, null);
         }
       });
     },
@@ -167,15 +170,15 @@ mergeInto(LibraryManager.library, {
     if (CfPacks.pending) CfPacks.pending.tiles[UTF8ToString(name)] = HEAPU8.slice(data, data + size);
   },
   cf_idb_put_end__deps: ['$CfPacks'],
-  cf_idb_put_end: function() {
+  cf_idb_put_end: function(ticket) {
     var record = CfPacks.pending;
     CfPacks.pending = null;
-    if (record) CfPacks.write(function(store) { store.put(record); }, record.id, true);
+    if (record) CfPacks.write(function(store) { store.put(record); }, ticket);
   },
   cf_idb_delete__deps: ['$CfPacks'],
-  cf_idb_delete: function(id) {
+  cf_idb_delete: function(id, ticket) {
     var key = UTF8ToString(id);
-    CfPacks.write(function(store) { store.delete(key); }, key, false);
+    CfPacks.write(function(store) { store.delete(key); }, ticket);
   },
 
   // Asks for a stored file to be decoded; cf_pack_decode_run then delivers them all.

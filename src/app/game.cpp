@@ -13,7 +13,12 @@ Game::Game(GameHost& host, std::unique_ptr<Match> match)
   match_->setInput(host_.input);
   platform_ = detectPlatform(host_.device);
   renderer_ = host_.makeRenderer();
-  renderer_->init();
+  // A renderer that cannot start leaves the match paused behind the notice, as a lost context
+  // that never came back would; a later restore event may still bring it up.
+  if (!renderer_->init()) {
+    contextLost_ = true;
+    host_.notice.show(kGraphicsLostTitle, kGraphicsLostDetail);
+  }
   renderer_->setAtlas(paintAtlas());
   // The theme's sky colours the background and the fog alike.
   scene_.background = scene_.fogColor = Rgb::hex(match_->skyColour());
@@ -111,7 +116,7 @@ void Game::onContextLost() {
 void Game::onContextRestored() {
   if (disposed_ || !contextLost_) return;
   if (!renderer_ || !renderer_->init()) {
-    host_.notice.show("GRAPHICS LOST", "reload the page to continue");
+    host_.notice.show(kGraphicsLostTitle, kGraphicsLostDetail);
     return;
   }
   contextLost_ = false;

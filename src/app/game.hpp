@@ -15,6 +15,10 @@
 
 namespace cf {
 
+// The notice shown when graphics cannot be (re)started.
+inline constexpr std::string_view kGraphicsLostTitle = "GRAPHICS LOST";
+inline constexpr std::string_view kGraphicsLostDetail = "reload the page to continue";
+
 class Game {
  public:
   Game(GameHost& host, std::unique_ptr<Match> match);

@@ -200,10 +200,25 @@ std::string rejectionSummary(std::span<const PackRejection> rejected) {
 
 // ---- MemoryPackStore ----
 
-PackStoreResult MemoryPackStore::put(const StoredPack& pack) {
-  if (refuseRequests) return {false, std::string(kPackStoreRefused)};
+void MemoryPackStore::answer(PackStoreAnswer& answer, PackStoreResult result) {
+  if (!answer) return;
+  if (holdAnswers) {
+    held_.emplace_back(std::move(answer), std::move(result));
+  } else {
+    answer(result);
+  }
+}
+
+void MemoryPackStore::answerHeld() {
+  auto held = std::move(held_);
+  held_.clear();
+  for (auto& [answer, result] : held) answer(result);
+}
+
+void MemoryPackStore::put(const StoredPack& pack, PackStoreAnswer done) {
+  if (refuseRequests) return answer(done, {false, std::string(kPackStoreRefused)});
   packs_[pack.id] = pack;
-  return {};
+  answer(done, {});
 }
 
 std::optional<StoredPack> MemoryPackStore::get(std::string_view id) const {
@@ -220,11 +235,11 @@ std::vector<StoredPack> MemoryPackStore::all() const {
   return out;
 }
 
-PackStoreResult MemoryPackStore::remove(std::string_view id) {
-  if (refuseRequests) return {false, std::string(kPackStoreRefused)};
+void MemoryPackStore::remove(std::string_view id, PackStoreAnswer done) {
+  if (refuseRequests) return answer(done, {false, std::string(kPackStoreRefused)});
   const auto it = packs_.find(id);
   if (it != packs_.end()) packs_.erase(it);
-  return {};
+  answer(done, {});
 }
 
 // ---- TexturePacks ----
@@ -254,7 +269,17 @@ void TexturePacks::notify() {
     if (listener) listener();
 }
 
-PackSaveResult TexturePacks::savePack(std::string_view name, std::span<const PackFile> files, double savedAt) {
+std::string packStatusLine(const std::vector<PackRejection>& rejected, const PackStoreResult* stored) {
+  std::string line = rejectionSummary(rejected);
+  if (stored && !stored->ok) {
+    if (!line.empty()) line += " \u00b7 ";
+    line += "not saved: " + stored->error;
+  }
+  return line;
+}
+
+PackSaveResult TexturePacks::savePack(std::string_view name, std::span<const PackFile> files, double savedAt,
+                                      PackStoreAnswer stored) {
   PackSaveResult result;
   std::vector<PackImage> images;
   std::vector<const PackFile*> sources;  // the file behind each decoded image
@@ -273,14 +298,15 @@ PackSaveResult TexturePacks::savePack(std::string_view name, std::span<const Pac
     int tile = -1;
     if (!problemWith(images[i], tile)) record.tiles[tileNameOfFile(images[i].file)] = sources[i]->data;
   }
-  const PackStoreResult stored = store_.put(record);
   result.id = record.id;
-  result.saved = stored.ok;
-  result.error = stored.error;
-  // Only a stored pack is remembered: a remembered id must be loadable at the next start.
-  if (stored.ok) storage_.set(kActivePackKey, record.id);
   result.applied = true;
   setActivePack(std::move(reading.pack));
+  store_.put(record, [this, id = record.id, stored = std::move(stored)](const PackStoreResult& answer) {
+    // Only a kept pack is remembered (a remembered id must load at the next start), and only
+    // while it is still the one in play: a late answer must not bring back an older pack.
+    if (answer.ok && active_ && active_->id == id) storage_.set(kActivePackKey, id);
+    if (stored) stored(answer);
+  });
   return result;
 }
 
@@ -320,13 +346,15 @@ bool TexturePacks::loadActivePack() {
   return false;
 }
 
-PackStoreResult TexturePacks::removePack(std::string_view id) {
-  const PackStoreResult removed = store_.remove(id);
-  if (!removed.ok) return removed;
-  const std::optional<std::string> remembered = storage_.get(kActivePackKey);
-  if (remembered && *remembered == id) storage_.remove(kActivePackKey);
-  if (active_ && active_->id == id) setActivePack(std::nullopt);
-  return removed;
+void TexturePacks::removePack(std::string_view id, PackStoreAnswer removed) {
+  store_.remove(id, [this, key = std::string(id), removed = std::move(removed)](const PackStoreResult& answer) {
+    if (answer.ok) {
+      const std::optional<std::string> remembered = storage_.get(kActivePackKey);
+      if (remembered && *remembered == key) storage_.remove(kActivePackKey);
+      if (active_ && active_->id == key) setActivePack(std::nullopt);
+    }
+    if (removed) removed(answer);
+  });
 }
 
 }  // namespace cf

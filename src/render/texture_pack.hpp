@@ -102,28 +102,40 @@ struct PackStoreResult {
   std::string error;  // kPackStoreOpenRefused or kPackStoreRefused when not ok
 };
 
-// The page's browser database, or any key-value store keyed by pack id.
+// How a store answers one write: once, when it knows the outcome of that very write.
+using PackStoreAnswer = std::function<void(const PackStoreResult&)>;
+
+// The page's browser database, or any key-value store keyed by pack id. Reads answer at once;
+// writes answer through their callback, at once or later (a database answers when its
+// transaction ends), and each answer speaks only of its own write.
 class PackStore {
  public:
   virtual ~PackStore() = default;
-  virtual PackStoreResult put(const StoredPack& pack) = 0;
+  virtual void put(const StoredPack& pack, PackStoreAnswer answer) = 0;
   virtual std::optional<StoredPack> get(std::string_view id) const = 0;
   virtual std::vector<StoredPack> all() const = 0;
-  virtual PackStoreResult remove(std::string_view id) = 0;
+  virtual void remove(std::string_view id, PackStoreAnswer answer) = 0;
 };
 
-// An in-memory pack store (tests, the tool); can be made to refuse requests.
+// An in-memory pack store (tests, the tool); can be made to refuse requests, or to hold its
+// answers back until answerHeld, as a database that is slow to answer would.
 class MemoryPackStore final : public PackStore {
  public:
-  PackStoreResult put(const StoredPack& pack) override;
+  void put(const StoredPack& pack, PackStoreAnswer answer) override;
   std::optional<StoredPack> get(std::string_view id) const override;
   std::vector<StoredPack> all() const override;
-  PackStoreResult remove(std::string_view id) override;
+  void remove(std::string_view id, PackStoreAnswer answer) override;
 
   bool refuseRequests = false;
+  bool holdAnswers = false;
+  // Gives the held answers, oldest first.
+  void answerHeld();
 
  private:
+  void answer(PackStoreAnswer& answer, PackStoreResult result);
+
   std::map<std::string, StoredPack, std::less<>> packs_;
+  std::vector<std::pair<PackStoreAnswer, PackStoreResult>> held_;
 };
 
 struct PackListing {
@@ -146,11 +158,13 @@ using ImageDecoder = std::function<std::optional<RgbaImage>(std::string_view fil
 
 struct PackSaveResult {
   bool applied = false;  // a pack was read and is now active
-  bool saved = false;    // and is in the pack store
   std::string id;
-  std::string error;  // the store's refusal when applied but not saved
   std::vector<PackRejection> rejected;
 };
+
+// The line the page shows after a save: what was rejected and, once the store refused the pack,
+// "not saved: " + why.
+std::string packStatusLine(const std::vector<PackRejection>& rejected, const PackStoreResult* stored);
 
 // The active pack and its listeners (every live atlas repaints on a change), with the pack store
 // and the stored active id behind it. The page keeps one for the whole session.
@@ -170,18 +184,21 @@ class TexturePacks {
   // Called after each notified change; the returned function unsubscribes.
   std::function<void()> onPackChange(std::function<void()> listener);
 
-  // Decodes the files (skipping what cannot be decoded), reads the pack, stores it with the
-  // accepted files, remembers it as active and applies it. A pack the store refuses is still
-  // applied for this session.
-  PackSaveResult savePack(std::string_view name, std::span<const PackFile> files, double savedAt);
+  // Decodes the files (skipping what cannot be decoded), reads the pack, applies it and asks the
+  // store to keep it with the accepted files. `stored` hears the store's answer for this pack;
+  // only a pack the store kept is remembered as active for the next start. A pack the store
+  // refuses still plays for this session.
+  PackSaveResult savePack(std::string_view name, std::span<const PackFile> files, double savedAt,
+                          PackStoreAnswer stored = {});
   // Stored packs: newest first, then by name.
   std::vector<PackListing> listPacks() const;
   // Rebuilds a stored pack and makes it active; false when it is missing or yields no tiles.
   bool loadPack(std::string_view id);
   // At start-up: loads the remembered pack, forgetting the id when that fails.
   bool loadActivePack();
-  // Deletes a stored pack; if it was active, the built-in tiles return.
-  PackStoreResult removePack(std::string_view id);
+  // Deletes a stored pack; once the store agreed, a remembered id is forgotten and, if it was
+  // active, the built-in tiles return.
+  void removePack(std::string_view id, PackStoreAnswer removed = {});
 
  private:
   void notify();

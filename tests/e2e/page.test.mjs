@@ -122,6 +122,11 @@ test('the page publishes the balance stamp, ruleset and build record it plays wi
         keys: Object.keys(c.balance).length,
         flag: c.flags['CTF.requireOwnFlagHome'],
         fov: window.__cfFov,
+        // The entries in the order they come rebuild the very stamps they were read from.
+        rebuiltBalance: Object.entries(c.balance).map(([k, v]) => `${k}=${v}`).join('; '),
+        balanceStamp: c.balanceStamp,
+        rebuiltFlags: Object.entries(c.flags).map(([k, v]) => `${k}=${v}`).join('; '),
+        flagStamp: c.stamp,
       };
     });
     assert.equal(g.ruleset, expectedRuleset);
@@ -131,6 +136,8 @@ test('the page publishes the balance stamp, ruleset and build record it plays wi
     assert.equal(g.keys, 708);
     assert.equal(g.flag, false);
     assert.equal(g.fov, 78);
+    assert.equal(g.rebuiltBalance, g.balanceStamp);
+    assert.equal(g.rebuiltFlags, g.flagStamp);
     const record = await page.evaluate(() => fetch('/build.json').then((r) => r.json()));
     assert.equal(record.balance.hash, g.hash);
     assert.equal(record.name, 'dev');
@@ -190,6 +197,52 @@ test('a generated map from the address: seed s1, theme grass, textured terrain u
     assert.ok(skyCount > 20, `the theme's sky shows: ${skyCount}`);
     // Textured, shaded terrain: many distinct colours, not a flat fill.
     assert.ok(ground.size >= 40, `distinct terrain colours: ${ground.size}`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('after Escape, a later click on the canvas asks for the pointer lock again', async () => {
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
+    const errors = [];
+    page.on('pageerror', (err) => errors.push(String(err)));
+    // Count every lock request; while __refuseLock is set, refuse them as a browser does right
+    // after Escape.
+    await page.addInitScript(() => {
+      window.__lockRequests = 0;
+      window.__refuseLock = false;
+      const ask = HTMLCanvasElement.prototype.requestPointerLock;
+      HTMLCanvasElement.prototype.requestPointerLock = function (...args) {
+        window.__lockRequests++;
+        if (window.__refuseLock) return Promise.reject(new DOMException('too soon after Escape', 'SecurityError'));
+        return ask.apply(this, args);
+      };
+    });
+    await page.goto(server.url + '?world=test');
+    await page.waitForFunction(() => (window.__cfFrames || 0) >= 10, null, { timeout: 20000 });
+    const box = await page.locator('#canvas').boundingBox();
+    const click = () => page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await click();
+    await page.waitForTimeout(450);  // locked, or aiming over the canvas after 350 ms
+    assert.ok((await page.evaluate(() => window.__lockRequests)) >= 1, 'the first click asked for the lock');
+
+    // Escape as the browser handles it: the lock is let go, and the next request is refused.
+    await page.evaluate(() => {
+      window.__refuseLock = true;
+      document.exitPointerLock();
+    });
+    await page.waitForFunction(() => !document.pointerLockElement, null, { timeout: 5000 });
+    await click();
+    await page.waitForTimeout(450);  // refused: the mouse now aims over the canvas
+    await page.evaluate(() => { window.__refuseLock = false; });
+    const before = await page.evaluate(() => window.__lockRequests);
+    await click();
+    await page.waitForTimeout(200);
+    const after = await page.evaluate(() => window.__lockRequests);
+    assert.ok(after > before, `the click in fallback capture asked again: ${before} then ${after}`);
     assert.deepEqual(errors, []);
   } finally {
     await browser.close();

@@ -51,7 +51,8 @@ test('a pack on the input repaints the grass, lists the rejection and is there a
     await framesPast(page, 3);
     const painted = await magentaCount(page);
     assert.ok(painted > 200, `magenta floor pixels after the pack: ${painted}`);
-    assert.equal(await page.evaluate(() => localStorage.getItem('cairnfall.textures')), 'dropped-pack');
+    // Remembered once the database has kept it.
+    await page.waitForFunction(() => localStorage.getItem('cairnfall.textures') === 'dropped-pack', null, { timeout: 10000 });
 
     // The stored record, as the database holds it.
     const stored = await page.evaluate(() => new Promise((resolve, reject) => {
@@ -109,3 +110,41 @@ test('a pack the database refuses is applied for this visit and reported as not 
     await browser.close();
   }
 });
+
+test('a write the database refuses is reported against its own pack, not the next one', async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, errors } = await openPage(browser, server.url + '?world=test');
+    await page.waitForFunction(() => (window.__cfFrames || 0) >= 1, null, { timeout: 20000 });
+    // The database opens, but refuses writes while the switch is on.
+    await page.addInitScript(() => {
+      window.__refuseWrites = true;
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        if (window.__refuseWrites) throw new DOMException('quota', 'QuotaExceededError');
+        return put.apply(this, args);
+      };
+    });
+    await page.reload();
+    await page.waitForFunction(() => (window.__cfFrames || 0) >= 10, null, { timeout: 20000 });
+    await page.setInputFiles('#texture-pack-input', [
+      { name: 'Refused/grass_top.png', mimeType: 'image/png', buffer: solidPng(16, [255, 0, 255]) },
+    ]);
+    await page.waitForFunction(() => document.getElementById('pack-status').textContent !== '', null, { timeout: 10000 });
+    assert.equal(await page.locator('#pack-status').textContent(), 'not saved: the pack store refused that');
+    assert.equal(await page.evaluate(() => localStorage.getItem('cairnfall.textures')), null);
+
+    // The next pack is kept, and its line says nothing of the earlier refusal.
+    await page.evaluate(() => { window.__refuseWrites = false; });
+    await page.setInputFiles('#texture-pack-input', [
+      { name: 'stone.png', mimeType: 'image/png', buffer: solidPng(16, [0, 0, 255]) },
+    ]);
+    await page.waitForFunction(() => window.__cfPack && window.__cfPack.id === 'dropped-pack', null, { timeout: 10000 });
+    await page.waitForFunction(() => localStorage.getItem('cairnfall.textures') === 'dropped-pack', null, { timeout: 10000 });
+    assert.equal(await page.locator('#pack-status').textContent(), '');
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+

@@ -8,15 +8,18 @@
 namespace cf {
 namespace {
 
-nlohmann::json valueJson(const StampValue& v) {
+// Ordered objects: the page's global keeps the stamp's order, so the stamp can be rebuilt from it.
+using Json = nlohmann::ordered_json;
+
+Json valueJson(const StampValue& v) {
   if (v.isBool) return v.flag;
   if (std::isinf(v.number)) return v.number > 0 ? "Infinity" : "-Infinity";
   if (std::isnan(v.number)) return nullptr;
   return v.number;
 }
 
-nlohmann::json entriesJson(const StampEntries& entries) {
-  nlohmann::json out = nlohmann::json::object();
+Json entriesJson(const StampEntries& entries) {
+  Json out = Json::object();
   for (const auto& e : entries) out[e.key] = valueJson(e.value);
   return out;
 }
@@ -26,7 +29,7 @@ nlohmann::json entriesJson(const StampEntries& entries) {
 std::string cairnfallGlobalJson() {
   const std::string& balance = balanceStamp();
   const std::string flags = flagStamp();
-  const nlohmann::json out = {
+  const Json out = {
       {"stamp", flags},
       {"flags", entriesJson(parseStamp(flags))},
       {"balanceStamp", balance},

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_read.hpp"
+
 namespace cf {
 
 namespace {
@@ -50,7 +52,7 @@ Json aimJson(const AimSettings& s) {
 }  // namespace
 
 void applyAimSettingsText(std::string_view aimObjectJson, AimSettings& s) {
-  const Json aim = Json::parse(aimObjectJson, nullptr, false);
+  const Json aim = parseJsonForgiving<Json>(aimObjectJson);
   if (aim.is_discarded()) return;
   applyAimObject(aim, s);
 }
@@ -60,7 +62,7 @@ std::string aimSettingsText(const AimSettings& s) { return aimJson(s).dump(); }
 void restoreAimSettings(const Storage& storage, AimSettings& s) {
   const std::optional<std::string> text = storage.get(kSettingsStorageKey);
   if (!text) return;
-  const Json record = Json::parse(*text, nullptr, false);
+  const Json record = parseJsonForgiving<Json>(*text);
   if (record.is_discarded() || !record.is_object()) return;
   const auto aim = record.find(std::string(kAimSettingsField));
   if (aim == record.end()) return;
@@ -70,7 +72,7 @@ void restoreAimSettings(const Storage& storage, AimSettings& s) {
 void saveAimSettings(Storage& storage, const AimSettings& s) {
   Json record = Json::object();
   if (const std::optional<std::string> text = storage.get(kSettingsStorageKey)) {
-    Json stored = Json::parse(*text, nullptr, false);
+    Json stored = parseJsonForgiving<Json>(*text);
     // An unreadable record has nothing worth keeping; it is replaced.
     if (!stored.is_discarded() && stored.is_object()) record = std::move(stored);
   }

@@ -99,11 +99,12 @@ void KeyboardMouseInput::setSensitivity(double radiansPerCount) {
 
 bool KeyboardMouseInput::fallBackIfUnlocked(bool matchPlaying) {
   if (pointerLocked_ || !matchPlaying || paused_) return false;
+  const bool engaged = !fallbackCapture_;
   fallbackCapture_ = true;
   lockFailed_ = true;
   freshLook_ = true;
   lastLookAt_ = 0;
-  return true;
+  return engaged;
 }
 
 bool KeyboardMouseInput::keyDown(std::string_view code) const {

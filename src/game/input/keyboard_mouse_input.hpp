@@ -44,9 +44,14 @@ class KeyboardMouseInput final : public InputSource {
   void setSensitivity(double radiansPerCount);
   double sensitivity() const { return sensitivity_; }
   // Called kLockFallbackDelayMs after a lock request: when still unlocked while the match plays
-  // and the device is not paused, switches to aiming over the canvas. Returns whether it did
-  // (the application then shows kLockFallbackHint).
+  // and the device is not paused, switches to aiming over the canvas. Returns whether it newly
+  // did (the application then shows kLockFallbackHint; a refusal while already aiming over the
+  // canvas says nothing again).
   bool fallBackIfUnlocked(bool matchPlaying);
+  // Whether a click on the canvas should ask for the lock: whenever it is not held and the
+  // device is not paused, in fallback capture too (the browser refuses a request right after
+  // Escape; a later click must still try).
+  bool wantsLockOnCanvasClick() const { return !pointerLocked_ && !paused_; }
   // The match ended: aiming over the canvas stops until the next fallback.
   void endFallbackCapture() { fallbackCapture_ = false; }
 

@@ -55,7 +55,7 @@ struct DomInputCallbacks {
   static EM_BOOL mouseDown(int, const EmscriptenMouseEvent* e, void* self) {
     auto* in = static_cast<DomInput*>(self);
     const bool taken = in->device().onMouseDown(e->button, true);
-    if (!taken && e->button == 0 && in->onCanvasClick_) in->onCanvasClick_();
+    if (e->button == 0 && in->device().wantsLockOnCanvasClick() && in->onCanvasClick_) in->onCanvasClick_();
     return taken ? EM_TRUE : EM_FALSE;
   }
   static EM_BOOL mouseUp(int, const EmscriptenMouseEvent* e, void* self) {

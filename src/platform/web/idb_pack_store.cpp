@@ -10,8 +10,8 @@ extern "C" {
 void cf_idb_open(const char* database, int version, const char* objectStore);
 void cf_idb_put_begin(const char* id, const char* name, double savedAt);
 void cf_idb_put_tile(const char* tileName, const std::uint8_t* data, int size);
-void cf_idb_put_end();
-void cf_idb_delete(const char* id);
+void cf_idb_put_end(int ticket);
+void cf_idb_delete(const char* id, int ticket);
 }
 
 namespace {
@@ -29,24 +29,19 @@ IdbPackStore::~IdbPackStore() {
   if (theStore == this) theStore = nullptr;
 }
 
-std::optional<PackStoreResult> IdbPackStore::refusal() {
-  if (openRefused_) return PackStoreResult{false, std::string(kPackStoreOpenRefused)};
-  if (refusedPending_) {
-    refusedPending_ = false;
-    return PackStoreResult{false, std::string(kPackStoreRefused)};
+void IdbPackStore::put(const StoredPack& pack, PackStoreAnswer answer) {
+  if (openRefused_) {
+    if (answer) answer({false, std::string(kPackStoreOpenRefused)});
+    return;
   }
-  return std::nullopt;
-}
-
-PackStoreResult IdbPackStore::put(const StoredPack& pack) {
-  if (auto refused = refusal()) return *refused;
   packs_[pack.id] = pack;
   if (!loaded_) changedWhileLoading_.insert(pack.id);
+  const int ticket = nextTicket_++;
+  writes_[ticket] = Write{pack.id, true, std::move(answer)};
   cf_idb_put_begin(pack.id.c_str(), pack.name.c_str(), pack.savedAt);
   for (const auto& [tileName, data] : pack.tiles)
     cf_idb_put_tile(tileName.c_str(), data.data(), static_cast<int>(data.size()));
-  cf_idb_put_end();
-  return {};
+  cf_idb_put_end(ticket);
 }
 
 std::optional<StoredPack> IdbPackStore::get(std::string_view id) const {
@@ -62,13 +57,17 @@ std::vector<StoredPack> IdbPackStore::all() const {
   return out;
 }
 
-PackStoreResult IdbPackStore::remove(std::string_view id) {
-  if (auto refused = refusal()) return *refused;
+void IdbPackStore::remove(std::string_view id, PackStoreAnswer answer) {
+  if (openRefused_) {
+    if (answer) answer({false, std::string(kPackStoreOpenRefused)});
+    return;
+  }
   const auto it = packs_.find(id);
   if (it != packs_.end()) packs_.erase(it);
   if (!loaded_) changedWhileLoading_.emplace(id);
-  cf_idb_delete(std::string(id).c_str());
-  return {};
+  const int ticket = nextTicket_++;
+  writes_[ticket] = Write{std::string(id), false, std::move(answer)};
+  cf_idb_delete(std::string(id).c_str(), ticket);
 }
 
 void IdbPackStore::beginLoaded(std::string id, std::string name, double savedAt) {
@@ -85,18 +84,27 @@ void IdbPackStore::finishLoading(int status) {
   reading_.reset();
   changedWhileLoading_.clear();
   loaded_ = true;
+  // A refused read leaves the mirror empty; writes still answer for themselves.
   if (status == 0) openRefused_ = true;
-  if (status == 2) refusedPending_ = true;
   if (ready_) ready_();
 }
 
-void IdbPackStore::writeRefused(std::string_view id, bool wasPut) {
-  // The database may hold an older copy or nothing: the mirror must not promise the refused one.
-  if (wasPut) {
-    const auto it = packs_.find(id);
-    if (it != packs_.end()) packs_.erase(it);
+void IdbPackStore::writeAnswered(int ticket, int outcome) {
+  const auto it = writes_.find(ticket);
+  if (it == writes_.end()) return;
+  Write write = std::move(it->second);
+  writes_.erase(it);
+  PackStoreResult result;
+  if (outcome != 1) {
+    result = {false, std::string(outcome == 2 ? kPackStoreOpenRefused : kPackStoreRefused)};
+    if (outcome == 2) openRefused_ = true;
+    // The database may hold an older copy or nothing: the mirror must not promise this one.
+    if (write.isPut) {
+      const auto kept = packs_.find(write.id);
+      if (kept != packs_.end()) packs_.erase(kept);
+    }
   }
-  refusedPending_ = true;
+  if (write.answer) write.answer(result);
 }
 
 }  // namespace cf
@@ -115,8 +123,8 @@ EMSCRIPTEN_KEEPALIVE void cf_idb_loaded(int status) {
   if (theStore) theStore->finishLoading(status);
 }
 
-EMSCRIPTEN_KEEPALIVE void cf_idb_refused(const char* id, int wasPut) {
-  if (theStore) theStore->writeRefused(id, wasPut != 0);
+EMSCRIPTEN_KEEPALIVE void cf_idb_answer(int ticket, int outcome) {
+  if (theStore) theStore->writeAnswered(ticket, outcome);
 }
 
 }

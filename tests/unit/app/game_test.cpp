@@ -33,10 +33,12 @@ struct GameFixture {
   std::unique_ptr<GameHost> host;
   std::unique_ptr<Game> game;
 
-  explicit GameFixture(std::string quality = "auto", DeviceFacts facts = {}) : device(std::move(facts)) {
+  explicit GameFixture(std::string quality = "auto", DeviceFacts facts = {}, bool rendererStarts = true)
+      : device(std::move(facts)) {
     host = std::make_unique<GameHost>(GameHost{frames, frames,
-                                               [this] {
+                                               [this, rendererStarts] {
                                                  auto r = std::make_unique<NullRenderer>();
+                                                 r->initSucceeds = rendererStarts;
                                                  renderer = r.get();
                                                  return r;
                                                },
@@ -111,6 +113,17 @@ TEST(Game, FailedRestoreSaysReload) {
   EXPECT_EQ(f.notice.sub, "reload the page to continue");
   f.runFrames(5);
   EXPECT_EQ(f.game->match().steps(), 0u);
+}
+
+TEST(Game, ARendererThatCannotStartSaysReloadInsteadOfABlankCanvas) {
+  GameFixture f("auto", {}, false);
+  EXPECT_TRUE(f.notice.shown);
+  EXPECT_EQ(f.notice.title, "GRAPHICS LOST");
+  EXPECT_EQ(f.notice.sub, "reload the page to continue");
+  f.game->start();
+  f.runFrames(5);
+  EXPECT_EQ(f.game->match().steps(), 0u);
+  EXPECT_EQ(f.renderer->frames, 0);
 }
 
 TEST(Game, RestoreAfterDisposeIsIgnored) {

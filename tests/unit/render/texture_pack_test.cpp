@@ -174,9 +174,11 @@ TEST(TexturePack, SavingStoresRemembersAndAppliesThePack) {
   Packs p;
   const std::vector<PackFile> files = {file("Stony/stone.png", "64x64"), file("Stony/grass.png", "16x16"),
                                        file("Stony/junk.png", "not an image"), file("Stony/dirt.png", "16x16")};
-  const PackSaveResult r = p.packs.savePack("Stony", files, 1000);
+  std::optional<PackStoreResult> answer;
+  const PackSaveResult r = p.packs.savePack("Stony", files, 1000, [&](const PackStoreResult& a) { answer = a; });
   EXPECT_TRUE(r.applied);
-  EXPECT_TRUE(r.saved);
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->ok);
   EXPECT_EQ(r.id, "stony");
   EXPECT_EQ(r.rejected, (std::vector<PackRejection>{{"Stony/grass.png", "no texture called \"grass\" in this game"}}));
   EXPECT_EQ(p.storage.get(kActivePackKey), "stony");
@@ -212,12 +214,48 @@ TEST(TexturePack, ARefusedSaveStillAppliesForThisSession) {
   Packs p;
   p.store.refuseRequests = true;
   const std::vector<PackFile> files = {file("stone.png", "32x32")};
-  const PackSaveResult r = p.packs.savePack("Stony", files, 1);
+  std::optional<PackStoreResult> answer;
+  const PackSaveResult r = p.packs.savePack("Stony", files, 1, [&](const PackStoreResult& a) { answer = a; });
   EXPECT_TRUE(r.applied);
-  EXPECT_FALSE(r.saved);
-  EXPECT_EQ(r.error, "the pack store refused that");
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->ok);
+  EXPECT_EQ(answer->error, "the pack store refused that");
+  EXPECT_EQ(packStatusLine(r.rejected, &*answer), "not saved: the pack store refused that");
   EXPECT_EQ(p.packs.activeResolution(), 32);
   EXPECT_FALSE(p.storage.get(kActivePackKey));  // nothing to load at the next start
+}
+
+// A store that answers late: each answer belongs to its own save, and nothing is reported or
+// remembered before it comes.
+TEST(TexturePack, LateAnswersGoToTheSaveTheyBelongTo) {
+  Packs p;
+  p.store.holdAnswers = true;
+  p.store.refuseRequests = true;
+  const std::vector<PackFile> stone = {file("stone.png", "32x32")};
+  std::vector<std::pair<std::string, bool>> answers;
+  p.packs.savePack("First", stone, 1, [&](const PackStoreResult& a) { answers.emplace_back("first", a.ok); });
+  EXPECT_TRUE(answers.empty());  // nothing said before the store answered
+  EXPECT_FALSE(p.storage.get(kActivePackKey));
+  p.store.answerHeld();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], (std::pair<std::string, bool>{"first", false}));
+
+  // The next save is kept; the earlier refusal is not blamed on it.
+  p.store.refuseRequests = false;
+  p.packs.savePack("Second", stone, 2, [&](const PackStoreResult& a) { answers.emplace_back("second", a.ok); });
+  EXPECT_FALSE(p.storage.get(kActivePackKey));
+  p.store.answerHeld();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1], (std::pair<std::string, bool>{"second", true}));
+  EXPECT_EQ(p.storage.get(kActivePackKey), "second");
+
+  // A late "kept" for a pack no longer in play does not make it the one the next start loads.
+  p.packs.savePack("Third", stone, 3);
+  p.store.refuseRequests = true;
+  p.packs.savePack("Fourth", stone, 4);
+  p.store.answerHeld();
+  EXPECT_EQ(p.packs.activePack()->id, "fourth");
+  EXPECT_EQ(p.storage.get(kActivePackKey), "second");
 }
 
 TEST(TexturePack, ListingIsNewestFirstThenByName) {
@@ -259,11 +297,16 @@ TEST(TexturePack, RemovingTheActivePackReturnsToTheBuiltInTiles) {
   p.packs.savePack("Other", files, 2);
   ASSERT_EQ(p.changes, 2);
 
-  EXPECT_TRUE(p.packs.removePack("stony").ok);  // not the active one
+  const auto removeOk = [&p](std::string_view id) {
+    bool ok = false;
+    p.packs.removePack(id, [&ok](const PackStoreResult& a) { ok = a.ok; });
+    return ok;
+  };
+  EXPECT_TRUE(removeOk("stony"));  // not the active one
   EXPECT_EQ(p.packs.activePack()->id, "other");
   EXPECT_EQ(p.changes, 2);
 
-  EXPECT_TRUE(p.packs.removePack("other").ok);
+  EXPECT_TRUE(removeOk("other"));
   EXPECT_EQ(p.packs.activePack(), nullptr);
   EXPECT_FALSE(p.storage.get(kActivePackKey));
   EXPECT_EQ(p.changes, 3);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "config/balance_stamp.hpp"
 
@@ -21,6 +23,23 @@ TEST(PageGlobals, PublishesTheParsedStampsAndRuleset) {
   const std::string ruleset = g["ruleset"];
   EXPECT_EQ(ruleset, rulesetLine());
   EXPECT_EQ(ruleset.substr(ruleset.size() - 8), stampHash(balanceStamp()));
+}
+
+// The page rebuilds a stamp from the global's entries as they come: they must keep stamp order.
+TEST(PageGlobals, EntriesKeepStampOrder) {
+  const auto g = nlohmann::ordered_json::parse(cairnfallGlobalJson());
+  for (const auto& [field, stamp] : {std::pair<const char*, std::string>{"balance", balanceStamp()},
+                                     std::pair<const char*, std::string>{"flags", flagStamp()}}) {
+    std::string rebuilt;
+    for (const auto& [key, value] : g[field].items()) {
+      if (!rebuilt.empty()) rebuilt += "; ";
+      const StampValue v = value.is_boolean()  ? StampValue::ofBool(value.get<bool>())
+                           : value.is_string() ? StampValue::ofNumber(INFINITY)
+                                               : StampValue::ofNumber(value.get<double>());
+      rebuilt += key + "=" + formatStampValue(v);
+    }
+    EXPECT_EQ(rebuilt, stamp) << field;
+  }
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ TEST(AimSettingsStore, RestoreReadsForgivingly) {
       {"a record without aim keeps the defaults", "{\"fov\":90}", defaults},
       {"an aim that is not an object keeps the defaults", "{\"aim\":\"fast\"}", defaults},
       {"an aim that is a list keeps the defaults", "{\"aim\":[0.5,1]}", defaults},
-      {"a number beyond double range makes the record unreadable", "{\"aim\":{\"adsMul\":1e400}}", defaults},
+      {"a number beyond double range falls back alone", "{\"aim\":{\"adsMul\":1e400,\"invertY\":true}}",
+       [](AimSettings& s) { s.invertY = true; }},
       {"stored values are taken", "{\"aim\":{\"adsMul\":0.9,\"invertY\":true,\"padExpo\":2}}",
        [](AimSettings& s) {
          s.adsMul = 0.9;
@@ -86,6 +87,21 @@ TEST(AimSettingsStore, SaveRewritesTheRecordKeepingOtherSettings) {
   EXPECT_FALSE(record["aim"].contains("stale"));
   EXPECT_EQ(record["aim"]["adsMul"], 0.6);
   EXPECT_EQ(record["aim"]["autoReload"], true);
+}
+
+TEST(AimSettingsStore, SaveKeepsTheRestOfARecordWithAnOverflowingNumber) {
+  MemoryStorage storage;
+  storage.set(kSettingsStorageKey, R"({"fov":95,"zoom":-1e400,"aim":{"adsMul":1e400,"vertMul":0.5},"name":"ROOK"})");
+  AimSettings s;
+  restoreAimSettings(storage, s);
+  EXPECT_EQ(s.vertMul, 0.5);
+  saveAimSettings(storage, s);
+  const auto record = nlohmann::json::parse(storage.get(kSettingsStorageKey).value_or(""), nullptr, false);
+  ASSERT_TRUE(record.is_object());
+  EXPECT_EQ(record["fov"], 95);
+  EXPECT_EQ(record["name"], "ROOK");
+  EXPECT_EQ(record["aim"]["vertMul"], 0.5);
+  EXPECT_EQ(record["aim"]["adsMul"], AimSettings{}.adsMul);
 }
 
 TEST(AimSettingsStore, SaveReplacesAnUnreadableRecord) {

@@ -159,6 +159,25 @@ TEST(KeyboardMouseInput, MouseButtonsCountOnlyWhileCaptured) {
   }
 }
 
+// After Escape the lock is gone and the first request is refused; fallback capture takes over,
+// and every later click on the canvas must still ask for the lock again.
+TEST(KeyboardMouseInput, FallbackCaptureStillAsksForTheLockOnEveryClick) {
+  KeyboardMouseInput kb;
+  kb.onPointerLockChange(true);
+  EXPECT_FALSE(kb.wantsLockOnCanvasClick());
+  kb.onPointerLockChange(false);  // Escape
+  EXPECT_TRUE(kb.wantsLockOnCanvasClick());
+  EXPECT_TRUE(kb.fallBackIfUnlocked(true));  // the request right after Escape was refused
+  EXPECT_TRUE(kb.onMouseDown(0, true));      // the click fires in fallback capture...
+  EXPECT_TRUE(kb.wantsLockOnCanvasClick());  // ...and still asks for the lock
+  EXPECT_FALSE(kb.fallBackIfUnlocked(true)) << "already aiming over the canvas: no second hint";
+  kb.setPaused(true);
+  EXPECT_FALSE(kb.wantsLockOnCanvasClick());
+  kb.setPaused(false);
+  kb.onPointerLockChange(true);
+  EXPECT_FALSE(kb.wantsLockOnCanvasClick());
+}
+
 TEST(KeyboardMouseInput, PausingInFallbackCaptureDropsAHeldTrigger) {
   KeyboardMouseInput kb;
   kb.fallBackIfUnlocked(true);

@@ -1,0 +1,42 @@
+#include "app/page/page_request.hpp"
+
+#include <algorithm>
+
+#include "config/match_envelope.hpp"
+#include "config/modes.hpp"
+#include "core/js_number.hpp"
+
+namespace cf {
+namespace {
+
+std::string valueOf(const std::map<std::string, std::string>& query, const char* name) {
+  const auto it = query.find(name);
+  return it == query.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+MatchOptions matchOptionsFromQuery(const std::map<std::string, std::string>& query, std::string_view freshSeed) {
+  MatchOptions opts;
+  opts.world = valueOf(query, "world") == "test" ? "test" : "";
+  opts.seed = valueOf(query, "seed");
+  if (opts.seed.empty()) opts.seed = std::string(freshSeed);
+  opts.theme = valueOf(query, "theme");
+  if (opts.theme.empty()) opts.theme = "random";
+  opts.rules = std::string(normalizeModeId(valueOf(query, "rules")));
+
+  const std::string difficulty = valueOf(query, "difficulty");
+  if (std::find(kBotDifficulties.begin(), kBotDifficulties.end(), difficulty) != kBotDifficulties.end())
+    opts.botDifficulty = difficulty;
+
+  // Every seat but the player's own may hold a bot.
+  const ModeRow* mode = findMode(opts.rules);
+  const int seats = mode ? std::max(0, mode->maxPlayers - 1) : 0;
+  const std::string bots = valueOf(query, "bots");
+  const std::optional<std::int64_t> asked =
+      bots.empty() ? std::nullopt : toIntChecked(parseJsNumber(bots), 0, std::int64_t{1} << 20);
+  opts.botCount = static_cast<int>(std::min<std::int64_t>(asked.value_or(kMatch.botCount), seats));
+  return opts;
+}
+
+}  // namespace cf

@@ -1,0 +1,19 @@
+// PageRequest: what the page address asks the page to start, read once into the options a
+// match is built from (the menus will later produce the same record).
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "game/match_options.hpp"
+
+namespace cf {
+
+// "?seed=&theme=&rules=&bots=&difficulty=" a solo match on a generated map, "?world=test" the
+// test arena. Read forgivingly: a missing seed takes freshSeed, an unknown mode plays "ffa", an
+// unknown difficulty "regular", a bot count that is not a number (or is negative) the default,
+// fractions are cut, and the count is capped so the mode's seats are not exceeded.
+MatchOptions matchOptionsFromQuery(const std::map<std::string, std::string>& query, std::string_view freshSeed);
+
+}  // namespace cf

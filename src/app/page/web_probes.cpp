@@ -1,0 +1,51 @@
+#include "app/page/web_probes.hpp"
+
+#include <emscripten/emscripten.h>
+
+namespace {
+
+// "Infinity" strings become Infinity; the object is deep-frozen and cannot be replaced.
+EM_JS(void, cf_probe_globals, (const char* json), {
+  const revive = (k, v) => (v === 'Infinity' ? Infinity : v === '-Infinity' ? -Infinity : v);
+  const deepFreeze = (o) => {
+    for (const v of Object.values(o)) if (v && typeof v === 'object') deepFreeze(v);
+    return Object.freeze(o);
+  };
+  Object.defineProperty(window, '__cairnfall', {
+    value: deepFreeze(JSON.parse(UTF8ToString(json), revive)), writable: false, configurable: false, enumerable: false,
+  });
+  let fov = 78;
+  Object.defineProperty(window, '__cfFov', { get: () => fov, configurable: false });
+  Module['cfSetFov'] = (v) => { fov = v; };
+});
+EM_JS(void, cf_probe_fov, (double fov), { if (Module['cfSetFov']) Module['cfSetFov'](fov); });
+EM_JS(void, cf_probe_frame, (double frames, int fps, double steps), {
+  window.__cfFrames = frames;
+  window.__cfFps = fps;
+  window.__cfSteps = steps;
+});
+EM_JS(void, cf_probe_local, (double x, double y, double z, double health, double armor), {
+  window.__cfLocal = { x, y, z, health, armor };
+});
+EM_JS(void, cf_probe_map, (const char* seed, const char* theme, int sky), {
+  window.__cfMap = Object.freeze({ seed: UTF8ToString(seed), theme: UTF8ToString(theme), sky });
+});
+EM_JS(void, cf_probe_pack, (const char* id, const char* name), {
+  const i = UTF8ToString(id);
+  window.__cfPack = i ? Object.freeze({ id: i, name: UTF8ToString(name) }) : null;
+});
+
+}  // namespace
+
+namespace cf::probes {
+
+void publishGlobals(const std::string& json) { cf_probe_globals(json.c_str()); }
+void publishFov(double fovDeg) { cf_probe_fov(fovDeg); }
+void publishFrame(double frames, int fps, double steps) { cf_probe_frame(frames, fps, steps); }
+void publishLocal(double x, double y, double z, double health, double armor) { cf_probe_local(x, y, z, health, armor); }
+void publishMap(const std::string& seed, const std::string& theme, std::uint32_t sky) {
+  cf_probe_map(seed.c_str(), theme.c_str(), static_cast<int>(sky));
+}
+void publishPack(const std::string& id, const std::string& name) { cf_probe_pack(id.c_str(), name.c_str()); }
+
+}  // namespace cf::probes
