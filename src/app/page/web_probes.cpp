@@ -2,10 +2,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include "config/movement.hpp"
+
 namespace {
 
 // "Infinity" strings become Infinity; the object is deep-frozen and cannot be replaced.
-EM_JS(void, cf_probe_globals, (const char* json), {
+EM_JS(void, cf_probe_globals, (const char* json, double startFov), {
   const revive = (k, v) => (v === 'Infinity' ? Infinity : v === '-Infinity' ? -Infinity : v);
   const deepFreeze = (o) => {
     for (const v of Object.values(o)) if (v && typeof v === 'object') deepFreeze(v);
@@ -14,7 +16,7 @@ EM_JS(void, cf_probe_globals, (const char* json), {
   Object.defineProperty(window, '__cairnfall', {
     value: deepFreeze(JSON.parse(UTF8ToString(json), revive)), writable: false, configurable: false, enumerable: false,
   });
-  let fov = 78;
+  let fov = startFov;
   Object.defineProperty(window, '__cfFov', { get: () => fov, configurable: false });
   Module['cfSetFov'] = (v) => { fov = v; };
 });
@@ -39,7 +41,7 @@ EM_JS(void, cf_probe_pack, (const char* id, const char* name), {
 
 namespace cf::probes {
 
-void publishGlobals(const std::string& json) { cf_probe_globals(json.c_str()); }
+void publishGlobals(const std::string& json) { cf_probe_globals(json.c_str(), kMovement.fov); }
 void publishFov(double fovDeg) { cf_probe_fov(fovDeg); }
 void publishFrame(double frames, int fps, double steps) { cf_probe_frame(frames, fps, steps); }
 void publishLocal(double x, double y, double z, double health, double armor) { cf_probe_local(x, y, z, health, armor); }

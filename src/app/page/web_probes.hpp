@@ -7,7 +7,8 @@
 
 namespace cf::probes {
 
-// The read-only "__cairnfall" global (JSON of cairnfallGlobalJson) and the "__cfFov" getter.
+// The read-only "__cairnfall" global (JSON of cairnfallGlobalJson) and the "__cfFov" getter
+// (the default field of view until the first frame).
 void publishGlobals(const std::string& json);
 void publishFov(double fovDeg);
 // "__cfFrames", "__cfFps", "__cfSteps".
