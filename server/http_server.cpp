@@ -10,6 +10,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/version.hpp>
 #include <chrono>
+#include <memory>
 
 #include "static_files.hpp"
 
@@ -41,10 +42,17 @@ http::response<http::string_body> textResponse(http::status status, unsigned ver
   return res;
 }
 
+// What every session reads, fixed once the server is made. Each session holds its own share, so it
+// never points into a server that may be gone.
+struct Site {
+  std::filesystem::path root;  // canonical
+  HttpServer::LogSink log;
+};
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket&& socket, const std::filesystem::path& root, const HttpServer::LogSink& log)
-      : stream_(std::move(socket)), root_(root), log_(log) {}
+  Session(tcp::socket&& socket, std::shared_ptr<const Site> site)
+      : stream_(std::move(socket)), site_(std::move(site)) {}
 
   void start() {
     net::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::read, shared_from_this()));
@@ -68,9 +76,9 @@ class Session : public std::enable_shared_from_this<Session> {
   // Logs the request, writes the response, then reads the next request or closes.
   template <class Body>
   void send(http::response<Body>&& response) {
-    log_(std::string(req_.method_string()) + " " +
-         loggablePath(std::string_view(req_.target().data(), req_.target().size())) + " " +
-         std::to_string(response.result_int()));
+    site_->log(std::string(req_.method_string()) + " " +
+               loggablePath(std::string_view(req_.target().data(), req_.target().size())) + " " +
+               std::to_string(response.result_int()));
     auto res = std::make_shared<http::response<Body>>(std::move(response));
     pending_ = res;
     const bool keepAlive = res->keep_alive();
@@ -92,7 +100,7 @@ class Session : public std::enable_shared_from_this<Session> {
       res.set(http::field::allow, "GET, HEAD");
       return send(std::move(res));
     }
-    const Lookup found = resolveStatic(root_, std::string_view(req_.target().data(), req_.target().size()));
+    const Lookup found = resolveStatic(site_->root, std::string_view(req_.target().data(), req_.target().size()));
     switch (found.status) {
       case LookupStatus::BadRequest:
         return send(textResponse(http::status::bad_request, version, keepAlive, "bad request\n"));
@@ -125,11 +133,10 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   beast::tcp_stream stream_;
+  std::shared_ptr<const Site> site_;
   std::shared_ptr<void> pending_;
   beast::flat_buffer buffer_;
   http::request<http::string_body> req_;
-  const std::filesystem::path& root_;
-  const HttpServer::LogSink& log_;
 };
 
 }  // namespace
@@ -137,28 +144,27 @@ class Session : public std::enable_shared_from_this<Session> {
 struct HttpServer::Impl {
   net::io_context ioc{1};
   tcp::acceptor acceptor{ioc};
-  std::filesystem::path root;
-  LogSink log;
+  std::shared_ptr<const Site> site;
   std::string error;
   std::uint16_t port = 0;
 
   void accept() {
     acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
       if (ec == net::error::operation_aborted) return;
-      if (!ec) std::make_shared<Session>(std::move(socket), root, log)->start();
+      if (!ec) std::make_shared<Session>(std::move(socket), site)->start();
       accept();
     });
   }
 };
 
 HttpServer::HttpServer(const ServerOptions& options, LogSink log) : impl_(std::make_unique<Impl>()) {
-  impl_->log = std::move(log);
   std::error_code fec;
-  impl_->root = std::filesystem::canonical(options.root, fec);
-  if (fec || !std::filesystem::is_directory(impl_->root)) {
+  auto root = std::filesystem::canonical(options.root, fec);
+  if (fec || !std::filesystem::is_directory(root)) {
     impl_->error = "root folder not found: " + options.root.string();
     return;
   }
+  impl_->site = std::make_shared<const Site>(Site{std::move(root), std::move(log)});
   beast::error_code ec;
   const auto address = net::ip::make_address(options.host, ec);
   if (ec) {
