@@ -5,11 +5,14 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/version.hpp>
 #include <chrono>
+#include <memory>
+#include <vector>
 
 #include "static_files.hpp"
 
@@ -23,6 +26,8 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr auto kIdleTimeout = std::chrono::seconds(30);
+// How long a response under way may take to finish once the server is stopping.
+constexpr auto kShutdownGrace = std::chrono::seconds(2);
 
 template <class Response>
 void setCommonHeaders(Response& res, std::string_view contentType, bool keepAlive) {
@@ -41,24 +46,49 @@ http::response<http::string_body> textResponse(http::status status, unsigned ver
   return res;
 }
 
+// What every session reads, fixed once the server is made. Each session holds its own share, so it
+// never points into a server that may be gone.
+struct Site {
+  std::filesystem::path root;  // canonical
+  HttpServer::LogSink log;
+};
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket&& socket, const std::filesystem::path& root, const HttpServer::LogSink& log)
-      : stream_(std::move(socket)), root_(root), log_(log) {}
+  Session(tcp::socket&& socket, std::shared_ptr<const Site> site)
+      : stream_(std::move(socket)), graceTimer_(stream_.get_executor()), site_(std::move(site)) {}
 
   void start() {
     net::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::read, shared_from_this()));
   }
 
+  // Ends the session from any thread: a connection waiting for a request closes at once; a response
+  // being written gets kShutdownGrace to finish before its connection closes.
+  void stop() {
+    net::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::onStop, shared_from_this()));
+  }
+
  private:
+  void onStop() {
+    stopping_ = true;
+    if (!writing_) return close();
+    graceTimer_.expires_after(kShutdownGrace);
+    graceTimer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (!ec) self->close();
+    });
+  }
+
+  void close() { stream_.close(); }
+
   void read() {
+    if (stopping_) return close();
     req_ = {};
     stream_.expires_after(kIdleTimeout);
     http::async_read(stream_, buffer_, req_, beast::bind_front_handler(&Session::onRead, shared_from_this()));
   }
 
   void onRead(beast::error_code ec, std::size_t) {
-    if (ec) {
+    if (ec || stopping_) {
       stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
       return;
     }
@@ -68,15 +98,18 @@ class Session : public std::enable_shared_from_this<Session> {
   // Logs the request, writes the response, then reads the next request or closes.
   template <class Body>
   void send(http::response<Body>&& response) {
-    log_(std::string(req_.method_string()) + " " +
-         loggablePath(std::string_view(req_.target().data(), req_.target().size())) + " " +
-         std::to_string(response.result_int()));
+    site_->log(std::string(req_.method_string()) + " " +
+               loggablePath(std::string_view(req_.target().data(), req_.target().size())) + " " +
+               std::to_string(response.result_int()));
     auto res = std::make_shared<http::response<Body>>(std::move(response));
     pending_ = res;
+    writing_ = true;
     const bool keepAlive = res->keep_alive();
     http::async_write(stream_, *res, [self = shared_from_this(), keepAlive](beast::error_code wec, std::size_t) {
       self->pending_.reset();
-      if (wec || !keepAlive) {
+      self->writing_ = false;
+      self->graceTimer_.cancel();
+      if (wec || !keepAlive || self->stopping_) {
         self->stream_.socket().shutdown(tcp::socket::shutdown_send, wec);
         return;
       }
@@ -92,7 +125,7 @@ class Session : public std::enable_shared_from_this<Session> {
       res.set(http::field::allow, "GET, HEAD");
       return send(std::move(res));
     }
-    const Lookup found = resolveStatic(root_, std::string_view(req_.target().data(), req_.target().size()));
+    const Lookup found = resolveStatic(site_->root, std::string_view(req_.target().data(), req_.target().size()));
     switch (found.status) {
       case LookupStatus::BadRequest:
         return send(textResponse(http::status::bad_request, version, keepAlive, "bad request\n"));
@@ -125,40 +158,73 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   beast::tcp_stream stream_;
+  net::steady_timer graceTimer_;
+  std::shared_ptr<const Site> site_;
   std::shared_ptr<void> pending_;
   beast::flat_buffer buffer_;
   http::request<http::string_body> req_;
-  const std::filesystem::path& root_;
-  const HttpServer::LogSink& log_;
+  bool writing_ = false;
+  bool stopping_ = false;
 };
 
 }  // namespace
 
 struct HttpServer::Impl {
   net::io_context ioc{1};
-  tcp::acceptor acceptor{ioc};
-  std::filesystem::path root;
-  LogSink log;
+  // The acceptor, the signal wait and stopping share one strand: stop() may come from any thread.
+  net::strand<net::io_context::executor_type> strand{ioc.get_executor()};
+  tcp::acceptor acceptor{strand};
+  net::signal_set signals{strand};
+  std::shared_ptr<const Site> site;
+  std::vector<std::weak_ptr<Session>> sessions;  // to stop the ones still open
+  bool stopping = false;
   std::string error;
   std::uint16_t port = 0;
 
   void accept() {
+    if (stopping) return;
     acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
-      if (ec == net::error::operation_aborted) return;
-      if (!ec) std::make_shared<Session>(std::move(socket), root, log)->start();
+      if (stopping || ec == net::error::operation_aborted) return;
+      if (!ec) {
+        std::erase_if(sessions, [](const std::weak_ptr<Session>& s) { return s.expired(); });
+        auto session = std::make_shared<Session>(std::move(socket), site);
+        sessions.push_back(session);
+        session->start();
+      }
       accept();
     });
+  }
+
+  void waitForSignal() {
+    if (stopping) return;
+    signals.async_wait([this](beast::error_code ec, int) {
+      if (!ec) shutdown();
+    });
+  }
+
+  // Stops accepting and ends every session; run() returns once the last one is gone. Later signals
+  // stay caught (and ignored), so a repeated Ctrl+C still ends in a clean stop.
+  void shutdown() {
+    if (stopping) return;
+    stopping = true;
+    beast::error_code ec;
+    acceptor.close(ec);
+    signals.cancel(ec);
+    for (const auto& weak : sessions) {
+      if (auto session = weak.lock()) session->stop();
+    }
+    sessions.clear();
   }
 };
 
 HttpServer::HttpServer(const ServerOptions& options, LogSink log) : impl_(std::make_unique<Impl>()) {
-  impl_->log = std::move(log);
   std::error_code fec;
-  impl_->root = std::filesystem::canonical(options.root, fec);
-  if (fec || !std::filesystem::is_directory(impl_->root)) {
+  auto root = std::filesystem::canonical(options.root, fec);
+  if (fec || !std::filesystem::is_directory(root)) {
     impl_->error = "root folder not found: " + options.root.string();
     return;
   }
+  impl_->site = std::make_shared<const Site>(Site{std::move(root), std::move(log)});
   beast::error_code ec;
   const auto address = net::ip::make_address(options.host, ec);
   if (ec) {
@@ -183,12 +249,24 @@ bool HttpServer::ok() const { return impl_->error.empty(); }
 const std::string& HttpServer::error() const { return impl_->error; }
 std::uint16_t HttpServer::port() const { return impl_->port; }
 
+bool HttpServer::stopOnSignals(std::initializer_list<int> signalNumbers) {
+  for (const int signalNumber : signalNumbers) {
+    beast::error_code ec;
+    impl_->signals.add(signalNumber, ec);
+    if (ec) return false;
+  }
+  net::post(impl_->strand, [impl = impl_.get()] { impl->waitForSignal(); });
+  return true;
+}
+
 void HttpServer::run() {
   if (!ok()) return;
-  impl_->accept();
+  net::post(impl_->strand, [impl = impl_.get()] { impl->accept(); });
   impl_->ioc.run();
 }
 
-void HttpServer::stop() { net::post(impl_->ioc, [this] { impl_->ioc.stop(); }); }
+void HttpServer::stop() {
+  net::post(impl_->strand, [impl = impl_.get()] { impl->shutdown(); });
+}
 
 }  // namespace cf::server

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -29,8 +30,15 @@ class HttpServer {
   const std::string& error() const;
   std::uint16_t port() const;  // the bound port
 
-  void run();   // serves until stop()
-  void stop();  // safe from any thread
+  // Makes these signals stop the server as stop() does; call before run(). False when one cannot be
+  // caught.
+  bool stopOnSignals(std::initializer_list<int> signalNumbers);
+
+  // Serves until stopped, then returns once every connection has ended.
+  void run();
+  // Safe from any thread, before or during run(): stops accepting, closes connections waiting for a
+  // request, and gives responses under way a short grace to finish.
+  void stop();
 
  private:
   struct Impl;

@@ -7,13 +7,6 @@
 #include "http_server.hpp"
 #include "server_options.hpp"
 
-namespace {
-cf::server::HttpServer* running = nullptr;
-extern "C" void onSignal(int) {
-  if (running) running->stop();
-}
-}  // namespace
-
 int main(int argc, char** argv) {
   const cf::server::ParsedOptions parsed = cf::server::parseServerOptions(argc, argv);
   if (!parsed.error.empty()) {
@@ -32,13 +25,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cairnfall-server: %s\n", server.error().c_str());
     return 1;
   }
+  // Caught before the banner: whoever waits for it may signal at once.
+  if (!server.stopOnSignals({SIGINT, SIGTERM})) {
+    std::fprintf(stderr, "cairnfall-server: cannot catch SIGINT and SIGTERM\n");
+    return 1;
+  }
   std::fprintf(stdout, "cairnfall-server listening on http://%s:%u/\n", parsed.options.host.c_str(),
                static_cast<unsigned>(server.port()));
   std::fflush(stdout);
-  running = &server;
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
   server.run();
-  running = nullptr;
   return 0;
 }

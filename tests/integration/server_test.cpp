@@ -1,10 +1,13 @@
 // cairnfall-server as a real process on loopback, driven by raw HTTP requests.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <optional>
 #include <regex>
 
 #include "support/child_process.hpp"
+#include "support/raw_connection.hpp"
 #include "support/raw_http.hpp"
 #include "support/temp_dir.hpp"
 
@@ -24,6 +27,11 @@ class ServerProcess : public ::testing::Test {
     std::ofstream(root_ / "build.json") << "{}";
     std::ofstream(tmp_.path() / "secret.txt") << "outside";
     fs::create_symlink(tmp_.path() / "secret.txt", root_ / "leak.txt");
+    startServer();
+  }
+
+  // Starts a fresh server over root_ (ending any earlier one) and reads the port from its banner.
+  void startServer() {
     server_ = std::make_unique<test::ChildProcess>(
         std::vector<std::string>{CAIRNFALL_SERVER_BIN, "--port", "0", "--root", root_.string()});
     ASSERT_TRUE(server_->started());
@@ -88,6 +96,63 @@ TEST_F(ServerProcess, LogsOneLinePerRequestWithoutQuery) {
   ASSERT_TRUE(first && second);
   EXPECT_EQ(*first, "GET /index.html 200");
   EXPECT_EQ(*second, "GET /nothing-here 404");
+}
+
+// What a client is doing when the server is told to stop.
+enum class InFlight {
+  Nothing,          // the signal comes as soon as the server says it is listening
+  IdleKeepAlive,    // a kept-alive connection waiting for its next request
+  HalfSentRequest,  // a kept-alive connection with its next request's head only partly sent
+  ResponseRead,     // a large response under way, and the client reads on after the signal
+  ResponseUnread,   // a large response under way to a client that has stopped reading
+};
+
+TEST_F(ServerProcess, StopSignalsEndTheServerWithoutLeavingConnectionsHanging) {
+  // Larger than what the two socket buffers hold, so its response is still being written.
+  std::ofstream(root_ / "big.bin", std::ios::binary) << std::string(16 << 20, 'x');
+  constexpr auto kBound = std::chrono::seconds(5);
+  const struct {
+    int signal;
+    InFlight inFlight;
+    const char* name;
+  } cases[] = {
+      {SIGTERM, InFlight::Nothing, "SIGTERM, nothing in flight"},
+      {SIGINT, InFlight::Nothing, "SIGINT, nothing in flight"},
+      {SIGTERM, InFlight::IdleKeepAlive, "SIGTERM, idle kept-alive connection"},
+      {SIGTERM, InFlight::HalfSentRequest, "SIGTERM, half-sent request"},
+      {SIGINT, InFlight::HalfSentRequest, "SIGINT, half-sent request"},
+      {SIGTERM, InFlight::ResponseRead, "SIGTERM, large response read on"},
+      {SIGINT, InFlight::ResponseRead, "SIGINT, large response read on"},
+      {SIGTERM, InFlight::ResponseUnread, "SIGTERM, large response never read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startServer();
+    if (HasFatalFailure()) return;
+    std::optional<test::RawConnection> client;
+    if (c.inFlight != InFlight::Nothing) {
+      client.emplace(port_);
+      ASSERT_TRUE(client->connected());
+      const bool large = c.inFlight == InFlight::ResponseRead || c.inFlight == InFlight::ResponseUnread;
+      const std::string target = large ? "/big.bin" : "/";
+      ASSERT_TRUE(client->send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+      // A response that has begun shows the connection is in the server's hands, not its backlog.
+      ASSERT_TRUE(client->readUntil(large ? "\r\n\r\n" : "</title>", kBound)) << client->received();
+      if (c.inFlight == InFlight::HalfSentRequest) {
+        ASSERT_TRUE(client->send("GET /style.css HTTP/1.1\r\nHost: 127."));
+      }
+    }
+    server_->signal(c.signal);
+    if (c.inFlight == InFlight::ResponseRead) {
+      EXPECT_TRUE(client->readUntilClosed(kBound));
+      EXPECT_TRUE(test::holdsCompleteResponse(client->received()))
+          << "cut short after " << client->received().size() << " bytes";
+    }
+    EXPECT_EQ(server_->waitExit(kBound), std::optional<int>(0));
+    if (client && c.inFlight != InFlight::ResponseRead) {
+      EXPECT_TRUE(client->readUntilClosed(kBound));
+    }
+  }
 }
 
 TEST(ServerOptions, BadArgumentsExitWithTwo) {

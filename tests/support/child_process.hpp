@@ -62,14 +62,42 @@ class ChildProcess {
     }
   }
 
-  // Sends SIGTERM and waits; returns the exit status (or -1).
+  void signal(int sig) {
+    if (pid_ > 0) kill(pid_, sig);
+  }
+
+  // The exit status (-1 when a signal ended it) once the process has exited, or nothing when it is
+  // still running after the timeout.
+  std::optional<int> waitExit(std::chrono::milliseconds timeout) {
+    if (pid_ <= 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+      int status = 0;
+      const pid_t r = waitpid(pid_, &status, WNOHANG);
+      if (r < 0) {
+        pid_ = -1;
+        return -1;
+      }
+      if (r == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+      usleep(10000);
+    }
+  }
+
+  // Sends SIGTERM and waits; a process still running after a few seconds is killed. Returns the exit
+  // status (or -1).
   int stop() {
     if (pid_ <= 0) return -1;
     kill(pid_, SIGTERM);
+    if (const auto status = waitExit(std::chrono::seconds(5))) return *status;
+    kill(pid_, SIGKILL);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return -1;
   }
 
  private:
