@@ -99,6 +99,7 @@ struct HealthConstants {
   double drownMaxDps;
   double drownRecoverRate; // breath regained per second out of water
   double armorCapBase;     // armour points a body may hold without a chest plate
+  double plateArmor;       // armour points one armour plate (or a resupply) adds
 };
 
 inline constexpr HealthConstants kHealth = {
@@ -110,6 +111,7 @@ inline constexpr HealthConstants kHealth = {
     .drownMaxDps = 22,
     .drownRecoverRate = 3,
     .armorCapBase = 100,
+    .plateArmor = 50,
 };
 
 struct RegenConstants {

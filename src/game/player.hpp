@@ -14,6 +14,7 @@
 #include "config/body.hpp"
 #include "config/match_envelope.hpp"
 #include "game/health.hpp"
+#include "game/inventory.hpp"
 #include "game/input/aim_settings.hpp"
 #include "game/input/input_source.hpp"
 #include "world/block_table.hpp"
@@ -166,6 +167,9 @@ struct Player {
   double hazardDps = 0;
   EnvCause envDeath = EnvCause::none;
   double bounceFx = 0;
+
+  // ---- carried items and blocks ----
+  Inventory inv;
 
   // ---- effects owned elsewhere (stims, flags, streaks, vehicles) ----
   double stimT = 0;

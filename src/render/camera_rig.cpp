@@ -7,10 +7,6 @@
 
 namespace cf {
 
-glm::dvec3 lookDirection(double yaw, double pitch) {
-  return {-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch)};
-}
-
 CameraRig::CameraRig(double fov, std::function<double()> random)
     : curFov(fov), baseFov(fov), random_(std::move(random)) {
   if (!random_) {

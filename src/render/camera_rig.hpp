@@ -1,6 +1,8 @@
 // CameraRig: the eye that follows the local player: eye height, shake, field of view, third person.
 #pragma once
 
+#include "core/look.hpp"
+
 #include <functional>
 #include <optional>
 
@@ -55,7 +57,5 @@ class CameraRig {
   std::function<double()> random_;
 };
 
-// The look direction for a yaw and pitch: yaw 0 faces -z.
-glm::dvec3 lookDirection(double yaw, double pitch);
 
 }  // namespace cf
