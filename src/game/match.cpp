@@ -59,6 +59,7 @@ void Match::fixedUpdate(double dt) {
   // Bodies simulated here (network, puppets and brains join as their rules land).
   InputSource& localInput = inputFrozen_ ? static_cast<InputSource&>(frozen_) : live;
   localEvents_ = local().update(dt, localInput, world_);
+  stepHands(local(), localInput, dt);
 
   // Deaths of bodies simulated here: the void.
   for (auto& p : players_) {
@@ -86,6 +87,9 @@ MatchSummary Match::summary() const {
   s.mapSy = world_.sy();
   s.mapSz = world_.sz();
   s.mapDigest = mapDigest_;
+  s.localStock = local().inv.stock();
+  s.localItems = local().inv.carriedItems();
+  s.terrainLog = edits_.terrainLog().size();
   const Player& me = local();
   s.localPosition = me.body.pos;
   s.localHealth = me.health;

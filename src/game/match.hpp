@@ -13,6 +13,7 @@
 #include "game/input/input_source.hpp"
 #include "game/match_options.hpp"
 #include "game/player.hpp"
+#include "game/world_edits.hpp"
 #include "world/world.hpp"
 
 namespace cf {
@@ -32,6 +33,10 @@ struct MatchSummary {
   int mapSy = 0;
   int mapSz = 0;
   std::uint32_t mapDigest = 0;
+  // The local body's carried blocks (positive counts, lowest id first) and use items.
+  std::vector<std::pair<BlockId, int>> localStock;
+  std::vector<ItemCount> localItems;
+  std::size_t terrainLog = 0;
 };
 
 class Match {
@@ -60,6 +65,19 @@ class Match {
 
   World& world() { return world_; }
   const World& world() const { return world_; }
+  // Every change of the cells goes through here.
+  WorldEdits& edits() { return edits_; }
+  const WorldEdits& edits() const { return edits_; }
+  // Whether a living body's box covers any part of the cell.
+  bool cellOccupied(int x, int y, int z) const;
+
+  // ---- hands: the hotbar, use items and the block tool (weapons join them) ----
+  // Cells 0-6 take that weapon cell in hand, 7 starts a medkit, 8 an armour plate; nothing for a
+  // body that cannot act (dead, or held at spawn). Returns whether anything happened.
+  bool hotbarActivate(Player& p, int cell);
+  // The next hotbar cell after the one in hand that can be taken (use items only when one is
+  // carried and its use can start).
+  void cycleSlot(Player& p);
   const MatchOptions& opts() const { return opts_; }
   const std::string& rules() const { return opts_.rules; }
   const std::string& matchSeed() const { return opts_.seed; }
@@ -82,9 +100,16 @@ class Match {
 
  private:
   bool clockRuns() const;
+  // The hands of one body for one step, after its movement: use timer, hotbar, block tool.
+  void stepHands(Player& p, InputSource& input, double dt);
+  void mineWith(Player& p);
+  void placeWith(Player& p);
+  // What a use item does when its use completes, where the body itself cannot do it.
+  void useItemEffect(Player& p, std::string_view kind);
 
   MatchOptions opts_;
   World world_;
+  WorldEdits edits_{world_};
   std::vector<std::unique_ptr<Player>> players_;  // the local player first
   InputSource* input_ = nullptr;
   FrozenInput frozen_;

@@ -64,6 +64,11 @@ constexpr std::string_view blockSwatch(BlockId id) {
 // The swatch as 0xRRGGBB.
 constexpr std::uint32_t blockSwatchRgb(BlockId id) { return parseHexColour(blockSwatch(id)); }
 
+// The enumerator's spelling ("GRASS"); empty for an id without a row.
+constexpr std::string_view blockIdentifier(BlockId id) {
+  return hasBlockRow(id) ? kBlockTable[id].identifier : std::string_view();
+}
+
 // The id whose enumerator is spelled `identifier` ("GRASS"), or nothing.
 constexpr std::optional<BlockId> blockIdFromIdentifier(std::string_view identifier) {
   for (const BlockDef& def : kBlockTable) {

@@ -12,6 +12,7 @@
 #include "app/cli/cli_commands.hpp"
 #include "core/hex.hpp"
 #include "core/js_number.hpp"
+#include "world/blocks.hpp"
 
 namespace cf {
 namespace {
@@ -93,6 +94,10 @@ CliResult cmdSim(const std::vector<std::string>& args) {
     match->fixedUpdate(FixedStepClock::kStep);
   }
   const MatchSummary s = match->summary();
+  nlohmann::json stock = nlohmann::json::object();
+  for (const auto& [id, n] : s.localStock) stock[std::string(blockIdentifier(id))] = n;
+  nlohmann::json items = nlohmann::json::object();
+  for (const ItemCount& c : s.localItems) items[std::string(c.kind)] = c.count;
   nlohmann::json out = {
       {"world", opts.world.empty() ? "map" : opts.world},
       {"theme", match->themeId()},
@@ -107,6 +112,9 @@ CliResult cmdSim(const std::vector<std::string>& args) {
       {"health", s.localHealth},
       {"armor", s.localArmor},
       {"deathCause", s.localDeathCause.empty() ? nlohmann::json() : nlohmann::json(s.localDeathCause)},
+      {"stock", stock},
+      {"items", items},
+      {"terrainLog", s.terrainLog},
   };
   return {0, out.dump() + "\n", ""};
 }

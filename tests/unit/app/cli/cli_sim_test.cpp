@@ -93,5 +93,24 @@ TEST(CliSim, EachRulesIdPlaysItsOwnMap) {
   }
 }
 
+// The block tool on a generated map: slot 7, look straight down (a positive look dy turns down,
+// as the mouse does), three presses a second apart.
+TEST(CliSim, MiningStraightDownStocksTheBlocks) {
+  test::TempDir tmp;
+  const auto path = (tmp.path() / "dig.txt").string();
+  std::ofstream(path) << "0 slot7 look:0,1.5\n60 fire\n120 fire\n180 fire\n";
+  const auto before = nlohmann::json::parse(
+      cmdSim({"--world", "map", "--seed", "s1", "--theme", "grass", "--seconds", "0"}).out);
+  const CliResult r = cmdSim({"--world", "map", "--seed", "s1", "--theme", "grass", "--seconds", "5", "--script", path});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto after = nlohmann::json::parse(r.out);
+  int mined = 0;
+  for (const auto& [kind, n] : after["stock"].items()) mined += n.get<int>();
+  EXPECT_EQ(mined, 3) << after["stock"].dump();
+  EXPECT_GE(after["terrainLog"].get<int>(), 3);
+  EXPECT_LT(after["position"]["y"].get<double>(), before["position"]["y"].get<double>() - 2.5);
+  EXPECT_EQ(after["items"], nlohmann::json::object());
+}
+
 }  // namespace
 }  // namespace cf

@@ -1,0 +1,141 @@
+// The match's side of a body's hands: the hotbar, the timed use items and the block tool, and
+// the effects of use items that change the world.
+#include <algorithm>
+#include <cmath>
+
+#include "config/body.hpp"
+#include "config/weapons.hpp"
+#include "core/js_number.hpp"
+#include "core/look.hpp"
+#include "game/items.hpp"
+#include "game/match.hpp"
+#include "world/blocks.hpp"
+#include "world/pistons.hpp"
+
+namespace cf {
+namespace {
+
+constexpr int kHotbarCells = kHotbarKeys;  // seven weapon cells and the two use items
+constexpr int kMedkitCell = 7;
+constexpr int kArmorCell = 8;
+// Use-item reaches: the water bucket pours within 5 m (3 m ahead when it hits nothing).
+constexpr double kWaterReach = 5;
+constexpr double kWaterMiss = 3;
+constexpr double kLavaReach = 9;
+constexpr double kLavaMiss = 6;
+constexpr double kLavaCarveRadius = 1;
+constexpr double kFlintReachPerMine = 1.6;
+
+bool canAct(const Player& p) { return p.alive && p.spawnHold <= 0; }
+
+std::optional<int> cellOf(double metres) { return floorToCell(metres); }
+
+}  // namespace
+
+bool Match::cellOccupied(int x, int y, int z) const {
+  for (const auto& p : players_) {
+    if (p->alive && boxCoversCell(p->body.pos, kBody.halfWidth, p->body.height, x, y, z)) return true;
+  }
+  return false;
+}
+
+bool Match::hotbarActivate(Player& p, int cell) {
+  if (!canAct(p) || cell < 0 || cell >= kHotbarCells) return false;
+  if (cell == kMedkitCell) return startUse(p, "medkit");
+  if (cell == kArmorCell) return startUse(p, "armor");
+  p.inv.heldCell = cell;
+  return true;
+}
+
+void Match::cycleSlot(Player& p) {
+  if (!canAct(p)) return;
+  for (int t = 1; t <= kHotbarCells; ++t) {
+    const int e = (p.inv.heldCell + t) % kHotbarCells;
+    // The launcher cell waits for the launcher itself (weapons).
+    if (e == kCellLauncher) continue;
+    if (e == kMedkitCell || e == kArmorCell) {
+      if (hotbarActivate(p, e)) return;
+      continue;
+    }
+    p.inv.heldCell = e;
+    return;
+  }
+}
+
+void Match::stepHands(Player& p, InputSource& input, double dt) {
+  p.inv.buildTimer = std::max(0.0, p.inv.buildTimer - dt);
+  tickUse(p, dt, [this, &p](std::string_view kind) { useItemEffect(p, kind); });
+  if (!canAct(p)) return;
+  constexpr ActionName kSlots[] = {ActionName::slot1, ActionName::slot2, ActionName::slot3,
+                                   ActionName::slot4, ActionName::slot5, ActionName::slot6,
+                                   ActionName::slot7, ActionName::slot8, ActionName::slot9};
+  for (int i = 0; i < kHotbarCells; ++i) {
+    if (input.pressed(kSlots[i])) hotbarActivate(p, i);
+  }
+  if (input.pressed(ActionName::slotCycle)) cycleSlot(p);
+  if (p.inv.usingItem) {
+    if (input.pressed(ActionName::fire)) cancelUse(p);
+    return;
+  }
+  if (p.inv.heldCell != kCellBlocks) return;
+  // The block tool: one block per press.
+  if (input.pressed(ActionName::fire)) mineWith(p);
+  if (input.pressed(ActionName::ads) || input.pressed(ActionName::reload)) placeWith(p);
+}
+
+void Match::mineWith(Player& p) {
+  const std::optional<BlockToolTarget> target = mineBlock(p, world_);
+  if (!target || !edits_.commitEdit(target->x, target->y, target->z, AIR)) return;
+  // Diamond ore belongs to the bank of the block battle; it is never stocked.
+  if (target->id != DIAMOND) p.inv.addBlock(target->id);
+  edits_.addEvent({EditEvent::Kind::Mined, {target->x, target->y, target->z}, target->id, kNoStage, &p == &local()});
+}
+
+void Match::placeWith(Player& p) {
+  const std::optional<BlockToolTarget> target = placeBlock(p, world_);
+  if (!target || cellOccupied(target->x, target->y, target->z)) return;
+  BlockId id = target->id;
+  if (id == PISTON) {
+    // Retracted, facing the dominant axis of the level look (x wins a tie).
+    const glm::dvec3 d = lookDirection(p.yaw, 0);
+    const bool alongX = std::fabs(d.x) >= std::fabs(d.z);
+    id = pistonIdForFacing(alongX ? (d.x >= 0 ? 1 : -1) : 0, alongX ? 0 : (d.z >= 0 ? 1 : -1), PistonPart::Retracted);
+  }
+  if (!edits_.commitEdit(target->x, target->y, target->z, id)) return;
+  p.inv.takeBlock(target->id);
+  edits_.addEvent({EditEvent::Kind::Placed, {target->x, target->y, target->z}, id, kNoStage, &p == &local()});
+}
+
+void Match::useItemEffect(Player& p, std::string_view kind) {
+  const glm::dvec3 eye = eyePosition(p);
+  const glm::dvec3 d = aimDirection(p);
+  if (kind == "bucketWater") {
+    // The cell on the near side of the block looked at, or one in the open ahead.
+    const auto hit = world_.raycast(eye, d, kWaterReach);
+    const glm::dvec3 at = hit ? glm::dvec3(hit->x - jsRound(d.x), hit->y - jsRound(d.y), hit->z - jsRound(d.z))
+                              : eye + kWaterMiss * d;
+    const auto x = cellOf(at.x), y = cellOf(at.y), z = cellOf(at.z);
+    if (x && y && z && world_.getBlock(*x, *y, *z) == AIR) edits_.commitEdit(*x, *y, *z, WATER);
+  } else if (kind == "bucketLava") {
+    const auto hit = world_.raycast(eye, d, kLavaReach);
+    const glm::dvec3 at = hit ? glm::dvec3(hit->px, hit->py, hit->pz) : eye + kLavaMiss * d;
+    const auto x = cellOf(at.x), y = cellOf(at.y), z = cellOf(at.z);
+    if (!x || !y || !z) return;
+    const std::vector<BlockEdit> carved = world_.damageSphere(*x, *y, *z, kLavaCarveRadius);
+    edits_.noteCarved(carved);
+    std::vector<BlockEdit> sent = carved;
+    for (const BlockEdit& e : carved) {
+      if (world_.getBlock(e.x, e.y, e.z) == AIR && world_.setBlock(e.x, e.y, e.z, LAVA)) {
+        edits_.noteEdit(e.x, e.y, e.z, LAVA);
+        sent.push_back({e.x, e.y, e.z, LAVA});
+      }
+    }
+    edits_.broadcastEdits(std::move(sent));
+  } else if (kind == "flintSteel") {
+    const auto hit = world_.raycast(eye, d, kFlintReachPerMine * kBlockTool.mineReach);
+    if (hit && hit->y + 1 < world_.sy() && world_.getBlock(hit->x, hit->y + 1, hit->z) == AIR)
+      edits_.commitEdit(hit->x, hit->y + 1, hit->z, FIRE);
+  }
+}
+
+}  // namespace cf
