@@ -8,6 +8,7 @@
 
 #include "config/loot.hpp"
 #include "config/movement.hpp"
+#include "core/det_math.hpp"
 #include "game/input/response_curves.hpp"
 #include "game/player.hpp"
 #include "world/blocks.hpp"
@@ -29,10 +30,11 @@ void turn(Player& p, LookDelta d) {
   p.pitch = std::clamp(p.pitch - d.dy, -kBody.pitchLimit, kBody.pitchLimit);
 }
 
-// The horizontal direction of fwd (forward − back) and strafe (right − left) for a yaw.
+// The horizontal direction of fwd (forward − back) and strafe (right − left) for a yaw. The step
+// uses the project's own trigonometry, so the page and the tool move a body to the same bits.
 glm::dvec2 wishFor(double yaw, double fwd, double strafe) {
-  const double s = std::sin(yaw);
-  const double c = std::cos(yaw);
+  const double s = detSin(yaw);
+  const double c = detCos(yaw);
   return {-s * fwd + c * strafe, -c * fwd - s * strafe};
 }
 
@@ -54,8 +56,8 @@ BodyEvents Player::stepRiding(double dt, InputSource& input) {
   const double fwd = held(input, ActionName::forward);
   const double back = held(input, ActionName::back);
   const double strafe = held(input, ActionName::right) - held(input, ActionName::left);
-  const double s = std::sin(yaw);
-  const double c = std::cos(yaw);
+  const double s = detSin(yaw);
+  const double c = detCos(yaw);
   rideInput = RideInput{fwd > 0, back > 0, s * (back - fwd) + c * strafe, c * (back - fwd) - s * strafe};
   body.vel = glm::dvec3(0);
   ads = adsToggle || triggerAds || input.down(ActionName::ads);
@@ -155,11 +157,11 @@ Player::MoveWish Player::readWish(const InputSource& input, bool frozen) const {
 void Player::updateStance(double dt, const MoveWish& wish, BodyEvents& ev) {
   glm::dvec3& vel = body.vel;
   if (wish.crouch && !crouching && !sliding && body.onGround && slideCooldown <= 0 &&
-      std::hypot(vel.x, vel.z) > kBody.slideMinSpeed) {
+      detHypot(vel.x, vel.z) > kBody.slideMinSpeed) {
     sliding = true;
     slideTimer = kMovement.slideDuration;
-    vel.x += -std::sin(yaw) * kMovement.slideBoost;
-    vel.z += -std::cos(yaw) * kMovement.slideBoost;
+    vel.x += -detSin(yaw) * kMovement.slideBoost;
+    vel.z += -detCos(yaw) * kMovement.slideBoost;
     ev.slideStarted = true;
   }
   if (sliding) {
@@ -275,7 +277,7 @@ void Player::sufferEnvironment(double dt, const World& world, BodyEvents& ev) {
 
 // The walk cycle advances with ground speed; a landing jolt fades.
 void Player::animate(double dt) {
-  animPhase += std::hypot(body.vel.x, body.vel.z) * dt * kBody.animRate;
+  animPhase += detHypot(body.vel.x, body.vel.z) * dt * kBody.animRate;
   impact = std::max(0.0, impact - kBody.impactDecay * dt);
 }
 
