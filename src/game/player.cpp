@@ -74,7 +74,7 @@ double Player::eyeHeight() const {
   const double stance =
       sliding ? kBody.slideEyeHeight : crouching ? kMovement.crouchEyeHeight : kMovement.eyeHeight;
   // A body still growing back from a crouch (or held low by a ceiling) looks from inside its box.
-  return std::min(stance, body.height - kBody.eyeHeadroom);
+  return std::min(stance, eyeCeiling());
 }
 
 void Player::holdSpawn(double seconds) {

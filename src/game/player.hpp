@@ -191,7 +191,10 @@ struct Player {
   // ---- queries ----
   double currentMoveSpeed() const;
   double baseMoveSpeed() const;
+  // m above the feet: the stance's eye, held inside the box.
   double eyeHeight() const;
+  // m above the feet the eye may reach: just under the top of the box.
+  double eyeCeiling() const { return body.height - kBody.eyeHeadroom; }
   glm::dvec3 eye() const { return body.pos + glm::dvec3(0, eyeHeight(), 0); }
   bool isAirborne() const { return !body.onGround && !inWater && !riding && !spectator; }
   bool canAct() const { return alive && !spectator && spawnHold <= 0; }
