@@ -84,7 +84,8 @@ ViewCamera Game::placeCamera(double frameDt, double alpha) {
   CameraRig::Frame f;
   f.ads = me.adsBlend;
   f.adsFovMul = 1;  // the held weapon's aim factor joins with weapons
-  f.crouchBlend = me.sliding ? 1 : me.crouching ? 0.8 : 0;
+  f.eyeHeight = me.eyeHeight();
+  f.eyeCeiling = me.eyeCeiling();
   f.dt = frameDt;
   const World& world = match_->world();
   const CameraPose cam = rig_.update(pose.pos, f, [&world](const glm::dvec3& o, const glm::dvec3& d, double maxDist) {

@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "core/det_math.hpp"
 #include "core/js_number.hpp"
 #include "core/rng.hpp"
 #include "config/loot.hpp"
@@ -53,7 +54,7 @@ void Player::tickPuppet(double dt) {
   if (!std::isfinite(dt) || dt <= 0) return;
   tickTimers(dt);
   if (!alive) deathT += dt;
-  if (finiteVec(body.vel)) animPhase += std::hypot(body.vel.x, body.vel.z) * dt * kBody.animRate;
+  if (finiteVec(body.vel)) animPhase += detHypot(body.vel.x, body.vel.z) * dt * kBody.animRate;
 }
 
 double Player::currentMoveSpeed() const {
@@ -73,7 +74,7 @@ double Player::eyeHeight() const {
   const double stance =
       sliding ? kBody.slideEyeHeight : crouching ? kMovement.crouchEyeHeight : kMovement.eyeHeight;
   // A body still growing back from a crouch (or held low by a ceiling) looks from inside its box.
-  return std::min(stance, body.height - kBody.eyeHeadroom);
+  return std::min(stance, eyeCeiling());
 }
 
 void Player::holdSpawn(double seconds) {

@@ -195,7 +195,10 @@ struct Player {
   // ---- queries ----
   double currentMoveSpeed() const;
   double baseMoveSpeed() const;
+  // m above the feet: the stance's eye, held inside the box.
   double eyeHeight() const;
+  // m above the feet the eye may reach: just under the top of the box.
+  double eyeCeiling() const { return body.height - kBody.eyeHeadroom; }
   glm::dvec3 eye() const { return body.pos + glm::dvec3(0, eyeHeight(), 0); }
   bool isAirborne() const { return !body.onGround && !inWater && !riding && !spectator; }
   bool canAct() const { return alive && !spectator && spawnHold <= 0; }
@@ -253,8 +256,24 @@ struct Player {
   int teamBits() const { return team & 3; }
 
  private:
+  struct MoveWish;
+
+  BodyEvents stepDead(double dt);
   BodyEvents stepSpectator(double dt, InputSource& input);
   BodyEvents stepRiding(double dt, InputSource& input);
+  // The phases of a walking body's step, in the order update runs them.
+  void turnToLook(InputSource& input, const AimSettings& aim);
+  void aimSights(double dt, const InputSource& input, const AimSettings& aim, bool frozen, BodyEvents& events);
+  MoveWish readWish(const InputSource& input, bool frozen) const;
+  void updateStance(double dt, const MoveWish& wish, BodyEvents& events);
+  void fitBox(double dt, const World& world, const BlockTable& shapes);
+  void accelerate(double dt, const MoveWish& wish);
+  void jump(double dt, const MoveWish& wish, BodyEvents& events);
+  void swim(double dt);
+  bool collide(double dt, const World& world, const BlockTable& shapes, BodyEvents& events);
+  void land(const World& world, bool wasAirborne, bool crouch, BodyEvents& events);
+  void sufferEnvironment(double dt, const World& world, BodyEvents& events);
+  void animate(double dt);
   void easeAds(double dt);
   void endSlide();
   void tickRegen(double dt);

@@ -27,9 +27,11 @@ void CameraRig::syncFrom(double newYaw, double newPitch) {
 
 CameraPose CameraRig::update(const glm::dvec3& eyeBase, const Frame& f, const RayProbe& probe) {
   const double dt = std::isfinite(f.dt) ? std::max(0.0, f.dt) : 0.0;
-  const double crouch = std::clamp(f.crouchBlend, 0.0, 1.0);
-  const double targetEye = kStandEye + (kCrouchEye - kStandEye) * crouch;
+  const double targetEye = std::isfinite(f.eyeHeight) ? f.eyeHeight : kStandEye;
   eyeH += (targetEye - eyeH) * std::min(1.0, dt * 14);
+  // Easing down lags the body; past the ceiling, a body ducking under a gap at speed would look
+  // out of the block over it.
+  if (eyeH > f.eyeCeiling) eyeH = f.eyeCeiling;
   const glm::dvec3 eye = eyeBase + glm::dvec3(0, eyeH, 0);
 
   shakeAmt *= std::max(0.0, 1 - dt * 7);

@@ -4,9 +4,12 @@
 #include "core/look.hpp"
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include <glm/vec3.hpp>
+
+#include "config/movement.hpp"
 
 namespace cf {
 
@@ -18,8 +21,7 @@ struct CameraPose {
 
 class CameraRig {
  public:
-  static constexpr double kStandEye = 1.62;
-  static constexpr double kCrouchEye = 1.1;
+  static constexpr double kStandEye = kMovement.eyeHeight;
   static constexpr double kMaxPitch = 1.55;
   static constexpr double kMaxShake = 0.6;
   static constexpr double kThirdPersonReach = 3.8;
@@ -32,7 +34,10 @@ class CameraRig {
     double ads = 0;        // aim blend 0..1
     double adsFovMul = 1;  // the weapon's aim field-of-view factor
     bool thirdPerson = false;
-    double crouchBlend = 0;  // 1 sliding, 0.8 crouching, else 0
+    // m above the feet: where the body's eye is (the rig eases toward it), and the highest the
+    // eye may be (the top of the body's box, less headroom), which it never passes.
+    double eyeHeight = kStandEye;
+    double eyeCeiling = std::numeric_limits<double>::infinity();
     double dt = 0;
   };
 

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "config/body.hpp"
+#include "config/movement.hpp"
+#include "game/input/virtual_input.hpp"
 #include "platform/native/manual_frame_source.hpp"
 
 namespace cf {
@@ -159,6 +164,61 @@ TEST(Game, AutoOnAPhoneIsLow) {
   EXPECT_EQ(f.game->qualityTier(), "low");
   EXPECT_LE(f.renderer->pixelRatio(), 0.7);
   EXPECT_EQ(f.game->scene().fogNear, 44);
+}
+
+TEST(Game, TheCameraEyeFollowsTheBodysEyeHeight) {
+  struct Phase {
+    std::vector<ActionName> held;
+    int frames;
+  };
+  const Phase crouchDown{{ActionName::crouch}, 30};
+  const Phase letGo{{}, 60};
+  const struct {
+    const char* what;
+    std::vector<Phase> phases;
+    bool lowCeiling;  // a trapdoor plate 1.75 m above the feet once the first phase is done
+    double eye;       // m above the feet at the end
+  } cases[] = {
+      {"crouching lowers the eye", {crouchDown, {{ActionName::crouch}, 30}}, false, kMovement.crouchEyeHeight},
+      {"held low by a ceiling, the eye stays low", {crouchDown, letGo}, true, kMovement.crouchEyeHeight},
+      {"standing up raises it again", {crouchDown, letGo}, false, kMovement.eyeHeight},
+      {"a slide ducks to the slide eye",
+       {{{ActionName::forward, ActionName::sprint}, 60},
+        {{ActionName::forward, ActionName::sprint, ActionName::crouch}, 25}},
+       false,
+       kBody.slideEyeHeight},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameFixture f;
+    VirtualInput input;
+    f.game->match().setInput(&input);
+    f.game->start();
+    const Player& me = f.game->match().local();
+    double eye = 0;
+    double overhang = 0;  // most the eye rose above the body's own eye ceiling in any frame
+    for (std::size_t i = 0; i < c.phases.size(); ++i) {
+      if (i == 1 && c.lowCeiling) {
+        const int x = static_cast<int>(std::floor(me.body.pos.x));
+        const int y = static_cast<int>(std::floor(me.body.pos.y)) + 1;
+        const int z = static_cast<int>(std::floor(me.body.pos.z));
+        for (int dz = -1; dz <= 1; ++dz)
+          for (int dx = -1; dx <= 1; ++dx) f.game->match().world().setBlock(x + dx, y, z + dz, TRAPDOOR);
+      }
+      input.clear();
+      for (ActionName a : c.phases[i].held) input.set(a, true);
+      for (int frame = 0; frame < c.phases[i].frames; ++frame) {
+        f.runFrames(1);
+        // The body walks on flat ground here, so its drawn feet are at its height.
+        eye = f.renderer->lastCamera.position.y - me.body.pos.y;
+        overhang = std::max(overhang, eye - (me.body.height - kBody.eyeHeadroom));
+      }
+    }
+    EXPECT_NEAR(me.eyeHeight(), c.eye, 1e-12);
+    EXPECT_NEAR(eye, c.eye, 1e-3);
+    // Never above the top of the body's box, where it would look out of the block overhead.
+    EXPECT_LE(overhang, 1e-9);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -11,20 +12,44 @@ namespace {
 
 CameraRig steadyRig() { return CameraRig(78, [] { return 0.5; }); }  // 0.5 means no jitter
 
-TEST(CameraRig, EyeHeightEasesTowardCrouch) {
+TEST(CameraRig, EyeHeightEasesTowardTheBodysEye) {
   CameraRig rig = steadyRig();
   CameraRig::Frame f;
   f.dt = 1.0 / 60;
-  f.crouchBlend = 1;
+  f.eyeHeight = 1.1;  // crouched
   const double before = rig.eyeH;
   rig.update({0, 0, 0}, f, {});
   EXPECT_NEAR(rig.eyeH, before + (1.1 - before) * (14.0 / 60), 1e-12);
   for (int i = 0; i < 120; ++i) rig.update({0, 0, 0}, f, {});
   EXPECT_NEAR(rig.eyeH, 1.1, 1e-6);
   f.dt = 1;  // a long frame moves all the way, never past
-  f.crouchBlend = 0.8;
+  f.eyeHeight = 1.4;  // growing back from a crouch
   rig.update({0, 0, 0}, f, {});
-  EXPECT_NEAR(rig.eyeH, 1.62 + (1.1 - 1.62) * 0.8, 1e-12);
+  EXPECT_NEAR(rig.eyeH, 1.4, 1e-12);
+}
+
+TEST(CameraRig, TheEyeNeverRisesAboveItsCeiling) {
+  const struct {
+    const char* what;
+    double eyeHeight;
+    double eyeCeiling;
+    double after;  // eyeH after one 1/60 s frame from standing
+  } cases[] = {
+      {"a slide under a gap drops the eye to the ceiling at once", 0.7, 0.8, 0.8},
+      {"a ceiling above the eased eye does not hold it", 0.7, 1.5, 1.62 + (0.7 - 1.62) * (14.0 / 60)},
+      {"a body held low keeps the eye low while the stance would stand", 1.62, 1.1, 1.1},
+      {"no ceiling: the eye stays standing", 1.62, std::numeric_limits<double>::infinity(), 1.62},
+  };
+  for (const auto& c : cases) {
+    CameraRig rig = steadyRig();
+    CameraRig::Frame f;
+    f.dt = 1.0 / 60;
+    f.eyeHeight = c.eyeHeight;
+    f.eyeCeiling = c.eyeCeiling;
+    const CameraPose pose = rig.update({3, 10, 4}, f, {});
+    EXPECT_NEAR(rig.eyeH, c.after, 1e-12) << c.what;
+    EXPECT_NEAR(pose.position.y, 10 + c.after, 1e-12) << c.what;
+  }
 }
 
 TEST(CameraRig, ShakeIsCappedDecaysAndKeepsPitchInRange) {
