@@ -2,9 +2,10 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "config/block_id.hpp"
 
 namespace cf {
 
@@ -58,10 +59,10 @@ struct CraftRules {
   int headSentinel;   // "H" in a recipe pattern: any block of a head family
   int plateSentinel;  // "P": any block of a family of plateMinRank or better
   int plateMinRank;
-  std::uint8_t stickBlock;  // block id of STICK
+  BlockId stickBlock;
 };
 
-inline constexpr CraftRules kCraftRules = {-1, -2, 2, 48};
+inline constexpr CraftRules kCraftRules = {-1, -2, 2, STICK};
 
 // The tool ladder, rank 0 to 6 in table order.
 struct ToolGrade {

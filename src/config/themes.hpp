@@ -3,9 +3,9 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
+#include "config/block_id.hpp"
 #include "config/count_range.hpp"
 
 namespace cf {
@@ -19,30 +19,30 @@ struct ThemeBalance {
   CountRange lavaSites;
   CountRange lavaRadius;
   CountRange pondSites;
-  CountRange chests;       // container budget
-  std::uint8_t wallBlock;  // block id of the building palette's wall
+  CountRange chests;  // container budget
+  BlockId wallBlock;  // the building palette's wall
 };
 
 // In the map picker's order, then "lights", which is only used when named.
 // clang-format off
 inline constexpr std::array<ThemeBalance, 17> kThemeBalance = {{
-    {"grass", 52, 21, {1, 2}, {2, 3}, {2, 4}, {14, 20}, 39},  // BIRCH_PLANK
-    {"sand", 46, 16, {1, 2}, {2, 3}, {1, 3}, {10, 16}, 31},  // TERRACOTTA
-    {"brick", 54, 16, {0, 1}, {2, 3}, {1, 3}, {14, 20}, 7},  // BRICK
-    {"slime", 42, 14, {0, 1}, {2, 3}, {2, 4}, {12, 18}, 8},  // PLANK
-    {"snow", 50, 16, {0, 0}, {2, 3}, {1, 3}, {12, 18}, 38},  // SPRUCE_PLANK
-    {"stone", 46, 16, {1, 3}, {2, 4}, {1, 3}, {12, 18}, 33},  // MOSSY_STONE
-    {"lava", 40, 12, {26, 34}, {3, 6}, {0, 1}, {10, 16}, 11},  // CONCRETE
-    {"water", 42, 15, {0, 0}, {2, 3}, {26, 34}, {14, 20}, 39},  // BIRCH_PLANK
-    {"tunnels", 34, 14, {1, 2}, {2, 4}, {1, 3}, {16, 22}, 38},  // SPRUCE_PLANK
-    {"nether", 40, 13, {18, 24}, {3, 6}, {0, 1}, {14, 20}, 37},  // CRIMSON_STEM
-    {"village", 26, 8, {0, 1}, {2, 3}, {2, 4}, {20, 28}, 8},  // PLANK
-    {"skycastle", 0, 0, {0, 0}, {2, 3}, {0, 0}, {8, 12}, 21},  // COBBLESTONE
-    {"end", 38, 13, {0, 0}, {2, 3}, {0, 0}, {10, 14}, 18},  // OBSIDIAN
-    {"rust", 0, 0, {0, 0}, {2, 3}, {0, 0}, {0, 0}, 11},  // CONCRETE
-    {"shipment", 0, 0, {0, 0}, {2, 3}, {0, 0}, {0, 0}, 10},  // METAL
-    {"qubed", 0, 0, {0, 0}, {2, 3}, {0, 0}, {0, 0}, 3},  // STONE
-    {"lights", 0, 0, {0, 0}, {2, 3}, {0, 0}, {0, 0}, 21},  // COBBLESTONE
+    {"grass", 52, 21, {1, 2}, {2, 3}, {2, 4}, {14, 20}, BIRCH_PLANK},
+    {"sand", 46, 16, {1, 2}, {2, 3}, {1, 3}, {10, 16}, TERRACOTTA},
+    {"brick", 54, 16, {0, 1}, {2, 3}, {1, 3}, {14, 20}, BRICK},
+    {"slime", 42, 14, {0, 1}, {2, 3}, {2, 4}, {12, 18}, PLANK},
+    {"snow", 50, 16, {0, 0}, {2, 3}, {1, 3}, {12, 18}, SPRUCE_PLANK},
+    {"stone", 46, 16, {1, 3}, {2, 4}, {1, 3}, {12, 18}, MOSSY_STONE},
+    {"lava", 40, 12, {26, 34}, {3, 6}, {0, 1}, {10, 16}, CONCRETE},
+    {"water", 42, 15, {0, 0}, {2, 3}, {26, 34}, {14, 20}, BIRCH_PLANK},
+    {"tunnels", 34, 14, {1, 2}, {2, 4}, {1, 3}, {16, 22}, SPRUCE_PLANK},
+    {"nether", 40, 13, {18, 24}, {3, 6}, {0, 1}, {14, 20}, CRIMSON_STEM},
+    {"village", 26, 8, {0, 1}, {2, 3}, {2, 4}, {20, 28}, PLANK},
+    {"skycastle", 0, 0, {0, 0}, {2, 3}, {0, 0}, {8, 12}, COBBLESTONE},
+    {"end", 38, 13, {0, 0}, {2, 3}, {0, 0}, {10, 14}, OBSIDIAN},
+    {"rust", 0, 0, {0, 0}, {2, 3}, {0, 0}, {0, 0}, CONCRETE},
+    {"shipment", 0, 0, {0, 0}, {2, 3}, {0, 0}, {0, 0}, METAL},
+    {"qubed", 0, 0, {0, 0}, {2, 3}, {0, 0}, {0, 0}, STONE},
+    {"lights", 0, 0, {0, 0}, {2, 3}, {0, 0}, {0, 0}, COBBLESTONE},
 }};
 // clang-format on
 
@@ -65,10 +65,10 @@ struct SkyPlate {
   CountRange trapdoors;
   int torches;
   CountRange holes;
-  std::uint8_t seaBlock;  // block id of the sea below (LAVA)
+  BlockId seaBlock;  // the sea below
 };
 
-inline constexpr SkyPlate kSkyPlate = {5, 30, 3, 14, {22, 34}, 90, {3, 6}, 12};
+inline constexpr SkyPlate kSkyPlate = {5, 30, 3, 14, {22, 34}, 90, {3, 6}, LAVA};
 
 // The village's town layout.
 struct TownLayout {

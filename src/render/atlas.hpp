@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/tile_id.hpp"
+
 namespace cf {
 
 struct TexturePack;
 
 inline constexpr int kAtlasColumns = 16;
 inline constexpr int kAtlasRows = 6;
-// Tiles 0 to 82 are painted; the remaining slots of the 96 stay transparent.
-inline constexpr int kAtlasTileCount = 83;
+static_assert(kTileCount <= kAtlasColumns * kAtlasRows, "every tile needs a slot of the atlas");
 // Every tile is designed on a 16 × 16 grid; a tile resolution R draws each design pixel as an
 // (R/16)-sized square.
 inline constexpr int kTileDesignSize = 16;

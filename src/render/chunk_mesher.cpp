@@ -150,7 +150,7 @@ void ChunkMesher::emitBoxes(int x, int y, int z, const BlockDef& row) {
       // Only a face lying on the cell boundary can be hidden by the cell across it.
       const bool onBoundary = n[axis] > 0 ? hi[axis] >= 1 : lo[axis] <= 0;
       if (onBoundary && occludesAt(x + n[0], y + n[1], z + n[2])) continue;
-      const int tile = box.overridesTile() ? box.tile : (f == kTopFace ? row.tileTop : row.tileSide);
+      const TileId tile = box.tile.value_or(f == kTopFace ? row.tileTop : row.tileSide);
       emitFace(f, x, y, z, lo, hi, tile);
     }
   }

@@ -56,7 +56,7 @@ const std::vector<TileNameEntry>& tileNames() {
         add(base + "_side", def.tileSide);
       }
     }
-    add("stick_end", kTileStickBinding);
+    add("stick_end", STICK_BINDING_TILE);
     return out;
   }();
   return names;

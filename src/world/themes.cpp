@@ -317,7 +317,7 @@ constexpr bool tablesAgree() {
         kPalettes[i].id != id || kStructures[i].id != id || kPlans[i].id != id)
       return false;
     if (kStructures[i].kinds.size() != static_cast<std::size_t>(kThemeBalance[i].structureKinds)) return false;
-    if (!hasBlockRow(static_cast<BlockId>(kThemeBalance[i].wallBlock))) return false;
+    if (!hasBlockRow(kThemeBalance[i].wallBlock)) return false;
   }
   return true;
 }
@@ -363,7 +363,7 @@ constexpr MapTheme joinRow(std::size_t i) {
   t.structCount = bal.structCount;
   t.structMinDist = kStructures[i].structMinDist;
   t.structures = kStructures[i].kinds;
-  t.build = {static_cast<BlockId>(bal.wallBlock), palette.wallAlt, palette.floor, palette.trim, palette.roof};
+  t.build = {bal.wallBlock, palette.wallAlt, palette.floor, palette.trim, palette.roof};
   t.water = {bal.pondSites, water.pondRadius, water.pondLift, water.falls, water.pondMinDist, water.pondOuter};
   t.chests = bal.chests;
   t.railTracks = feat.railTracks;

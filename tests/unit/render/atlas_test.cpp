@@ -71,7 +71,7 @@ TEST(Atlas, PaintsTheSameBytesEveryTime) {
 TEST(Atlas, BarrierAndUnusedSlotsAreTransparentEverythingElseOpaque) {
   const AtlasImage& a = builtIn();
   for (int tile = 0; tile < 96; ++tile) {
-    const bool clear = tile == 58 || tile >= kAtlasTileCount;
+    const bool clear = tile == BARRIER_TILE || tile >= kTileCount;
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x)
         ASSERT_EQ(texel(a, tile, x, y).alpha, clear ? 0 : 255) << "tile " << tile << " at " << x << "," << y;
@@ -81,51 +81,51 @@ TEST(Atlas, BarrierAndUnusedSlotsAreTransparentEverythingElseOpaque) {
 // Design pixels that no random draw touches.
 TEST(Atlas, FixedDesignPixels) {
   const struct {
-    int tile;
+    TileId tile;
     int x;
     int y;
     std::uint32_t rgb;
   } cases[] = {
-      {7, 5, 3, 0x9a9a92},    // brick mortar between courses
-      {10, 2, 2, 0xc8d2da},   // metal rivet
-      {10, 0, 7, 0x5a636b},   // metal border
-      {12, 3, 3, 0xeafcff},   // diamond gem centre ...
-      {12, 4, 3, 0x63d8e0},   // ... side ...
-      {12, 4, 4, 0x2f8f98},   // ... and diagonal neighbour
-      {15, 7, 0, 0x7ad46a},   // slime top row
-      {15, 7, 15, 0x3f8f35},  // slime bottom row
-      {17, 8, 0, 0x3a2a16},   // tnt fuse
-      {17, 7, 0, 0x5a4020},
-      {17, 1, 3, 0xf2f2ee},   // the first T's bar
-      {17, 0, 8, 0x8d2219},   // dark band
-      {22, 2, 2, 0x3f464d},   // trapdoor corner
-      {22, 3, 8, 0x5a6169},   // stile
-      {23, 5, 1, 0x6e757d},   // torch collar
-      {24, 4, 0, 0xc3cbd2},   // rail north-south: rails run down the columns
-      {24, 5, 9, 0x7c848c},
-      {24, 3, 1, 0x4f3b24},   // sleeper end
-      {25, 0, 4, 0xc3cbd2},   // rail east-west: the same, transposed
-      {25, 9, 5, 0x7c848c},
-      {30, 2, 0, 0xeaf7ff},   // ice streak of row 0
-      {41, 5, 0, 0x6f5232},   // path rim
-      {41, 15, 5, 0x7a5c39},
-      {42, 7, 5, 0xf2f2ee},   // slime tnt glyph
-      {51, 7, 7, 0xffffff},   // crystal spark
-      {56, 0, 9, 0xc8932c},   // glowstone border
-      {66, 7, 7, 0xd4d2ca},   // piston face
-      {66, 3, 9, 0x8d949a},   // piston ring
-      {67, 8, 5, 0xf5ffff},   // cut diamond girdle
-      {67, 8, 6, 0xb1ffff},
-      {68, 11, 8, 0xc43b3b},  // retracted, facing east: red dot
-      {71, 8, 4, 0xc43b3b},   // retracted, facing north
-      {72, 7, 7, 0x43484d},   // extended: dark bar
-      {72, 5, 5, 0xa5a29a},
-      {76, 7, 7, 0xd9a72c},   // head: gold bar on a light face
-      {76, 5, 5, 0xdfd8c4},
-      {77, 5, 5, 0xb7d0d2},
-      {80, 4, 4, 0xffe9a3},   // flame highlights
-      {80, 12, 10, 0xffcf6a},
-      {81, 7, 8, 0x6b4f2c},   // stick end core
+      {BRICK_TILE, 5, 3, 0x9a9a92},              // brick mortar between courses
+      {METAL_TILE, 2, 2, 0xc8d2da},              // metal rivet
+      {METAL_TILE, 0, 7, 0x5a636b},              // metal border
+      {DIAMOND_ORE_TILE, 3, 3, 0xeafcff},        // diamond gem centre ...
+      {DIAMOND_ORE_TILE, 4, 3, 0x63d8e0},        // ... side ...
+      {DIAMOND_ORE_TILE, 4, 4, 0x2f8f98},        // ... and diagonal neighbour
+      {SLIME_TILE, 7, 0, 0x7ad46a},              // slime top row
+      {SLIME_TILE, 7, 15, 0x3f8f35},             // slime bottom row
+      {TNT_TILE, 8, 0, 0x3a2a16},                // tnt fuse
+      {TNT_TILE, 7, 0, 0x5a4020},
+      {TNT_TILE, 1, 3, 0xf2f2ee},                // the first T's bar
+      {TNT_TILE, 0, 8, 0x8d2219},                // dark band
+      {TRAPDOOR_TILE, 2, 2, 0x3f464d},           // trapdoor corner
+      {TRAPDOOR_TILE, 3, 8, 0x5a6169},           // stile
+      {TORCH_SIDE_TILE, 5, 1, 0x6e757d},         // torch collar
+      {RAIL_NS_TILE, 4, 0, 0xc3cbd2},            // rail north-south: rails run down the columns
+      {RAIL_NS_TILE, 5, 9, 0x7c848c},
+      {RAIL_NS_TILE, 3, 1, 0x4f3b24},            // sleeper end
+      {RAIL_EW_TILE, 0, 4, 0xc3cbd2},            // rail east-west: the same, transposed
+      {RAIL_EW_TILE, 9, 5, 0x7c848c},
+      {ICE_TILE, 2, 0, 0xeaf7ff},                // ice streak of row 0
+      {PATH_TILE, 5, 0, 0x6f5232},               // path rim
+      {PATH_TILE, 15, 5, 0x7a5c39},
+      {SLIME_TNT_TILE, 7, 5, 0xf2f2ee},          // slime tnt glyph
+      {CRYSTAL_TILE, 7, 7, 0xffffff},            // crystal spark
+      {GLOWSTONE_TILE, 0, 9, 0xc8932c},          // glowstone border
+      {PISTON_TILE, 7, 7, 0xd4d2ca},             // piston face
+      {PISTON_TILE, 3, 9, 0x8d949a},             // piston ring
+      {CUT_DIAMOND_TILE, 8, 5, 0xf5ffff},        // cut diamond girdle
+      {CUT_DIAMOND_TILE, 8, 6, 0xb1ffff},
+      {PISTON_POS_X_TILE, 11, 8, 0xc43b3b},      // retracted, facing east: red dot
+      {PISTON_NEG_Z_TILE, 8, 4, 0xc43b3b},       // retracted, facing north
+      {PISTON_EXT_POS_X_TILE, 7, 7, 0x43484d},   // extended: dark bar
+      {PISTON_EXT_POS_X_TILE, 5, 5, 0xa5a29a},
+      {PISTON_HEAD_POS_X_TILE, 7, 7, 0xd9a72c},  // head: gold bar on a light face
+      {PISTON_HEAD_POS_X_TILE, 5, 5, 0xdfd8c4},
+      {PISTON_HEAD_NEG_X_TILE, 5, 5, 0xb7d0d2},
+      {TORCH_FLAME_TILE, 4, 4, 0xffe9a3},        // flame highlights
+      {TORCH_FLAME_TILE, 12, 10, 0xffcf6a},
+      {STICK_END_TILE, 7, 8, 0x6b4f2c},          // stick end core
   };
   for (const auto& c : cases) {
     EXPECT_EQ(texel(builtIn(), c.tile, c.x, c.y).rgb, c.rgb)
@@ -149,11 +149,14 @@ std::optional<int> commonShift(std::uint32_t base, std::uint32_t got, int j) {
 
 TEST(Atlas, PlainTilesStayWithinTheirJitter) {
   const struct {
-    int tile;
+    TileId tile;
     std::uint32_t rgb;
     int jitter;
-  } cases[] = {{0, 0x6fbf44, 26}, {2, 0x8a5a32, 24}, {3, 0x8d8d95, 18}, {4, 0xe7d597, 16}, {9, 0xeef4f8, 10},
-               {11, 0x9aa0a6, 12}, {32, 0xc9683f, 18}, {59, 0x9b7566, 20}, {61, 0x777e82, 14}};
+  } cases[] = {
+      {GRASS_TOP_TILE, 0x6fbf44, 26}, {DIRT_TILE, 0x8a5a32, 24},     {STONE_TILE, 0x8d8d95, 18},
+      {SAND_TILE, 0xe7d597, 16},      {SNOW_TILE, 0xeef4f8, 10},     {CONCRETE_TILE, 0x9aa0a6, 12},
+      {RED_SAND_TILE, 0xc9683f, 18},  {GRANITE_TILE, 0x9b7566, 20},  {ANDESITE_TILE, 0x777e82, 14},
+  };
   for (const auto& c : cases) {
     int lowest = c.jitter, highest = -c.jitter;
     for (int y = 0; y < 16; ++y) {

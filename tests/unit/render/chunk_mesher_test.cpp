@@ -125,9 +125,10 @@ TEST(ChunkMesher, TorchBoxesUseTheFlameTileOnEveryFace) {
   const MeshData& m = mesher.build(worldWith({{3, 3, 3, TORCH}}), {0, 0}).opaque;
   ASSERT_EQ(faceCount(m), 18);
   for (int f = 0; f < 6; ++f) {
-    expectTile(m, f, f == kTopFace ? kTileTorchFlame : 23);  // the stem: flame on top, handle on the sides
-    expectTile(m, 6 + f, kTileTorchFlame);
-    expectTile(m, 12 + f, kTileTorchFlame);
+    // The stem: flame on top, handle on the sides.
+    expectTile(m, f, f == kTopFace ? TORCH_FLAME_TILE : TORCH_SIDE_TILE);
+    expectTile(m, 6 + f, TORCH_FLAME_TILE);
+    expectTile(m, 12 + f, TORCH_FLAME_TILE);
   }
   // The stem's corners are the box's own: x from 3.42 to 3.58, y from 3 to 3.62.
   for (int v = 0; v < 24; ++v) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -31,28 +32,30 @@ TEST(BlockTable, DistinctiveRows) {
     std::string_view name;
     std::string_view label;
     bool solid;
-    int tileTop;
-    int tileSide;
+    TileId tileTop;
+    TileId tileSide;
     int hitPoints;
     std::string_view swatch;
   } cases[] = {
-      {AIR, "air", "BLOCK", false, 0, 0, 50, "#9aa0a6"},  // no label, no swatch: the defaults
-      {GRASS, "grass", "GRASS", true, 0, 1, 35, "#7ec850"},
-      {LAVA, "lava", "LAVA", false, 13, 13, 50, "#f2743a"},
-      {WATER, "water", "WATER", false, 14, 14, 50, "#3f8fd8"},
-      {DIAMOND, "diamond", "DIAMOND ORE", true, 12, 12, 50, "#63d8e0"},
-      {OBSIDIAN, "obsidian", "OBSIDIAN", true, 18, 18, 600, "#2b2233"},
-      {TORCH, "torch", "TORCH", true, 80, 23, 8, "#ffb03a"},
-      {VINE, "vine", "VINE", false, 36, 36, 8, "#4f9636"},
-      {STICK, "stick", "STICK", true, 81, 48, 12, "#9c7642"},
-      {CONTAINER_TAN, "container", "CONTAINER TAN", true, 55, 55, 190, "#b9a37a"},
-      {BEDROCK, "bedrock", "BEDROCK", true, 57, 57, 50, "#3a3a40"},
-      {MOSS, "moss", "MOSS BLOCK", true, 62, 62, 38, "#526f3b"},
-      {RAIL_CURVE_SW, "rail", "RAIL", true, 28, 28, 40, "#b08a5a"},
-      {PISTON_POS_X, "piston facing east", "PISTON \xe2\x86\x92", true, 68, 68, 130, "#b68a52"},
-      {PISTON_EXT_NEG_Z, "extended piston facing north", "PISTON EXTENDED \xe2\x86\x91", true, 75, 75, 130,
-       "#d7a755"},
-      {PISTON_HEAD_POS_Z, "piston head south", "PISTON HEAD \xe2\x86\x93", true, 78, 78, 80, "#8d949a"},
+      {AIR, "air", "BLOCK", false, GRASS_TOP_TILE, GRASS_TOP_TILE, 50, "#9aa0a6"},  // no label, no swatch: the defaults
+      {GRASS, "grass", "GRASS", true, GRASS_TOP_TILE, GRASS_SIDE_TILE, 35, "#7ec850"},
+      {LAVA, "lava", "LAVA", false, LAVA_TILE, LAVA_TILE, 50, "#f2743a"},
+      {WATER, "water", "WATER", false, WATER_TILE, WATER_TILE, 50, "#3f8fd8"},
+      {DIAMOND, "diamond", "DIAMOND ORE", true, DIAMOND_ORE_TILE, DIAMOND_ORE_TILE, 50, "#63d8e0"},
+      {OBSIDIAN, "obsidian", "OBSIDIAN", true, OBSIDIAN_TILE, OBSIDIAN_TILE, 600, "#2b2233"},
+      {TORCH, "torch", "TORCH", true, TORCH_FLAME_TILE, TORCH_SIDE_TILE, 8, "#ffb03a"},
+      {VINE, "vine", "VINE", false, VINE_TILE, VINE_TILE, 8, "#4f9636"},
+      {STICK, "stick", "STICK", true, STICK_END_TILE, STICK_SIDE_TILE, 12, "#9c7642"},
+      {CONTAINER_TAN, "container", "CONTAINER TAN", true, CONTAINER_TAN_TILE, CONTAINER_TAN_TILE, 190, "#b9a37a"},
+      {BEDROCK, "bedrock", "BEDROCK", true, BEDROCK_TILE, BEDROCK_TILE, 50, "#3a3a40"},
+      {MOSS, "moss", "MOSS BLOCK", true, MOSS_TILE, MOSS_TILE, 38, "#526f3b"},
+      {RAIL_CURVE_SW, "rail", "RAIL", true, RAIL_CURVE_SW_TILE, RAIL_CURVE_SW_TILE, 40, "#b08a5a"},
+      {PISTON_POS_X, "piston facing east", "PISTON \xe2\x86\x92", true, PISTON_POS_X_TILE, PISTON_POS_X_TILE, 130,
+       "#b68a52"},
+      {PISTON_EXT_NEG_Z, "extended piston facing north", "PISTON EXTENDED \xe2\x86\x91", true, PISTON_EXT_NEG_Z_TILE,
+       PISTON_EXT_NEG_Z_TILE, 130, "#d7a755"},
+      {PISTON_HEAD_POS_Z, "piston head south", "PISTON HEAD \xe2\x86\x93", true, PISTON_HEAD_POS_Z_TILE,
+       PISTON_HEAD_POS_Z_TILE, 80, "#8d949a"},
   };
   for (const auto& c : cases) {
     const BlockDef* def = findBlockDef(c.id);
@@ -147,10 +150,16 @@ TEST(BlockTable, SubBoxes) {
   const struct {
     BlockId id;
     std::size_t boxes;
-    int lastTile;  // tile override of the last box, -1 for none
+    std::optional<TileId> lastTile;  // tile override of the last box
   } cases[] = {
-      {SLIME_TNT, 2, 17}, {TRAPDOOR, 1, -1}, {TORCH, 3, 80}, {VINE, 2, -1},
-      {STICK, 4, 82},     {PISTON, 2, -1},   {STONE, 0, -1}, {PISTON_EXT_POS_X, 0, -1},
+      {SLIME_TNT, 2, TNT_TILE},
+      {TRAPDOOR, 1, std::nullopt},
+      {TORCH, 3, TORCH_FLAME_TILE},
+      {VINE, 2, std::nullopt},
+      {STICK, 4, STICK_BINDING_TILE},
+      {PISTON, 2, std::nullopt},
+      {STONE, 0, std::nullopt},
+      {PISTON_EXT_POS_X, 0, std::nullopt},
   };
   for (const auto& c : cases) {
     const auto boxes = kBlockTable[c.id].boxes;
@@ -159,7 +168,7 @@ TEST(BlockTable, SubBoxes) {
       EXPECT_EQ(boxes.back().tile, c.lastTile) << blockName(c.id);
     }
   }
-  EXPECT_EQ(kTorchBoxes[0].tile, -1);  // the torch's stem keeps the block's tiles
+  EXPECT_EQ(kTorchBoxes[0].tile, std::nullopt);  // the torch's stem keeps the block's tiles
   // Every box lies inside its cell and has volume.
   for (const BlockDef& def : kBlockTable) {
     for (const BlockBox& box : def.boxes) {
@@ -168,6 +177,18 @@ TEST(BlockTable, SubBoxes) {
         EXPECT_LT(r.min, r.max) << def.identifier;
         EXPECT_LE(r.max, 1) << def.identifier;
       }
+    }
+  }
+}
+
+// A tile past the painted ones still has an atlas slot, so the mesher would draw it see-through
+// instead of failing.
+TEST(BlockTable, EveryTileIsAPaintedOne) {
+  for (const BlockDef& def : kBlockTable) {
+    EXPECT_LT(def.tileTop, kTileCount) << def.identifier;
+    EXPECT_LT(def.tileSide, kTileCount) << def.identifier;
+    for (const BlockBox& box : def.boxes) {
+      EXPECT_LT(box.tile.value_or(GRASS_TOP_TILE), kTileCount) << def.identifier;
     }
   }
 }
