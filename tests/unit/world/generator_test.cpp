@@ -84,7 +84,7 @@ TEST(Generator, OtherSeedsChangeTheTerrain) {
 }
 
 // Every theme makes a map of the right size whose spawns a body can stand on. (The full sweep
-// over more seeds runs through the tool: tests/integration/map_sweep.sh.)
+// over more seeds is map_sweep_test.cpp.)
 TEST(Generator, EveryThemeMakesAPlayableMap) {
   for (const MapTheme& theme : mapThemes()) {
     for (const char* seed : {"sweep-0", "sweep-1", "cf-lx2k3-9zz"}) {
