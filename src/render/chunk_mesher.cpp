@@ -66,18 +66,15 @@ constexpr auto kTileUvs = makeUvTable();
 bool ChunkMesher::occludes(BlockId neighbour) { return kOccluders[neighbour]; }
 
 BlockId ChunkMesher::cell(int x, int y, int z) const {
-  if (y < 0 || y >= sy_) return AIR;
-  if (x < 0 || z < 0 || x >= sx_ || z >= sz_) return world_->getBlock(x, y, z);
-  return static_cast<BlockId>(
-      cells_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(sz_) + static_cast<std::size_t>(z)) *
-                 static_cast<std::size_t>(sx_) +
-             static_cast<std::size_t>(x)]);
+  if (y < 0 || y >= grid_.sy) return AIR;
+  if (!grid_.containsColumn(x, z)) return world_->getBlock(x, y, z);
+  return static_cast<BlockId>(cells_[grid_.cellIndex(x, y, z)]);
 }
 
 void ChunkMesher::faceLevels(int f, int x, int y, int z, int levels[4]) const {
-  if (x > 0 && y > 0 && z > 0 && x < sx_ - 1 && y < sy_ - 1 && z < sz_ - 1) {
+  if (x > 0 && y > 0 && z > 0 && x < grid_.sx - 1 && y < grid_.sy - 1 && z < grid_.sz - 1) {
     // Every probed cell is inside the map: read the array directly.
-    const std::uint8_t* here = cells_ + (static_cast<std::ptrdiff_t>(y) * sz_ + z) * sx_ + x;
+    const std::uint8_t* here = cells_ + grid_.cellIndex(x, y, z);
     for (int c = 0; c < 4; ++c) {
       const std::ptrdiff_t* d = probeOffsets_[f][c];
       levels[c] = occlusionLevel(kOccluders[here[d[0]]], kOccluders[here[d[1]]], kOccluders[here[d[2]]]);
@@ -166,12 +163,8 @@ const ChunkMeshes& ChunkMesher::build(const World& world, ChunkKey key) {
 
   world_ = &world;
   cells_ = world.blocks().data();
-  sx_ = world.sx();
-  sy_ = world.sy();
-  sz_ = world.sz();
-  const auto offsetOf = [this](const int d[3]) {
-    return d[0] + (static_cast<std::ptrdiff_t>(d[1]) * sz_ + d[2]) * sx_;
-  };
+  grid_ = world.grid();
+  const auto offsetOf = [this](const int d[3]) { return grid_.cellOffset(d[0], d[1], d[2]); };
   for (int f = 0; f < 6; ++f) {
     for (int c = 0; c < 4; ++c) {
       const CornerProbe& p = kCornerProbes[f][c];
@@ -180,18 +173,18 @@ const ChunkMeshes& ChunkMesher::build(const World& world, ChunkKey key) {
       probeOffsets_[f][c][2] = offsetOf(p.corner);
     }
   }
-  const std::ptrdiff_t layer = static_cast<std::ptrdiff_t>(sx_) * sz_;
-  const std::ptrdiff_t neighbour[6] = {1, -1, layer, -layer, sx_, -sx_};  // in kFaces order
-  for (int y = 0; y < sy_; ++y) {
+  std::ptrdiff_t neighbour[6];  // in kFaces order
+  for (int f = 0; f < 6; ++f) neighbour[f] = offsetOf(kFaces[f].normal);
+  for (int y = 0; y < grid_.sy; ++y) {
     for (int z = z0; z < z1; ++z) {
-      const std::uint8_t* rowCells = cells_ + (static_cast<std::ptrdiff_t>(y) * sz_ + z) * sx_;
-      const bool innerRow = y > 0 && y < sy_ - 1 && z > 0 && z < sz_ - 1;
+      const std::uint8_t* rowCells = cells_ + grid_.cellIndex(0, y, z);
+      const bool innerRow = y > 0 && y < grid_.sy - 1 && z > 0 && z < grid_.sz - 1;
       for (int x = x0; x < x1; ++x) {
         const std::uint8_t* here = rowCells + x;
         const auto id = static_cast<BlockId>(*here);
         if (id == AIR) continue;
         // Most cells of a map are buried: skip them after six direct reads.
-        if (innerRow && x > 0 && x < sx_ - 1) {
+        if (innerRow && x > 0 && x < grid_.sx - 1) {
           bool buried = true;
           for (const std::ptrdiff_t d : neighbour) buried = buried && kOccluders[here[d]];
           if (buried && drawDef(id).boxes.empty()) continue;

@@ -8,6 +8,7 @@
 
 #include "render/scene.hpp"
 #include "world/block_table.hpp"
+#include "world/cell_grid.hpp"
 #include "world/chunk_key.hpp"
 #include "world/world.hpp"
 
@@ -62,9 +63,7 @@ class ChunkMesher {
   ChunkMeshes out_;
   const World* world_ = nullptr;
   const std::uint8_t* cells_ = nullptr;
-  int sx_ = 0;
-  int sy_ = 0;
-  int sz_ = 0;
+  CellGrid grid_;
   // The corner probes of every face as offsets in the cell array of the world being built.
   std::ptrdiff_t probeOffsets_[6][4][3] = {};
 };

@@ -264,8 +264,9 @@ MapBuild::MapBuild(std::string_view seed, const MapTheme& row, const MapOptions&
       theme(row),
       options(clamped(requested)),
       rng(std::string_view(joined(seed, kStructureSeed))) {
-  const std::size_t cells = static_cast<std::size_t>(sx) * static_cast<std::size_t>(sy) * static_cast<std::size_t>(sz);
-  const std::size_t columns = static_cast<std::size_t>(sx) * static_cast<std::size_t>(sz);
+  // Sides are clamped to kMaxMapSize, so the count fits size_t on every build.
+  const auto cells = static_cast<std::size_t>(grid().cellCount());
+  const std::size_t columns = grid().columnCount();
   record.blocks = BlockArray(cells);
   record.sx = sx;
   record.sy = sy;

@@ -14,6 +14,7 @@
 #include "world/block_array.hpp"
 #include "config/block_id.hpp"
 #include "world/cell_coord.hpp"
+#include "world/cell_grid.hpp"
 #include "world/map_record.hpp"
 #include "world/themes.hpp"
 
@@ -93,8 +94,9 @@ struct MapBuild {
   std::vector<ColumnBox> keepBoxes;  // hand-built compounds later passes keep out of
 
   // ---- cells ----
-  bool inside(int x, int y, int z) const { return x >= 0 && x < sx && y >= 0 && y < sy && z >= 0 && z < sz; }
-  bool insideColumns(int x, int z) const { return x >= 0 && x < sx && z >= 0 && z < sz; }
+  CellGrid grid() const { return {sx, sy, sz}; }
+  bool inside(int x, int y, int z) const { return grid().contains(x, y, z); }
+  bool insideColumns(int x, int z) const { return grid().containsColumn(x, z); }
   // AIR outside the box.
   BlockId get(int x, int y, int z) const {
     return inside(x, y, z) ? static_cast<BlockId>(cells_[cellIndex(x, y, z)]) : AIR;
@@ -146,14 +148,8 @@ struct MapBuild {
   int groundAt(int x, int z) const;
 
  private:
-  std::size_t cellIndex(int x, int y, int z) const {
-    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(sz) + static_cast<std::size_t>(z)) *
-               static_cast<std::size_t>(sx) +
-           static_cast<std::size_t>(x);
-  }
-  std::size_t columnIndex(int x, int z) const {
-    return static_cast<std::size_t>(z) * static_cast<std::size_t>(sx) + static_cast<std::size_t>(x);
-  }
+  std::size_t cellIndex(int x, int y, int z) const { return grid().cellIndex(x, y, z); }
+  std::size_t columnIndex(int x, int z) const { return grid().columnIndex(x, z); }
 
   std::uint8_t* cells_;  // record.blocks' buffer
   std::vector<std::uint8_t> reserved_;

@@ -52,7 +52,7 @@ struct LightsArenaRecord {
 };
 
 struct MapRecord {
-  // Cells, index (y·sz + z)·sx + x; the World made from the record shares them.
+  // Cells, laid out as CellGrid{sx, sy, sz} says; the World made from the record shares them.
   BlockArray blocks;
   int sx = 0;
   int sy = 0;

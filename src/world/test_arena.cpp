@@ -1,5 +1,7 @@
 #include "world/test_arena.hpp"
 
+#include "world/cell_grid.hpp"
+
 namespace cf {
 namespace {
 
@@ -16,11 +18,12 @@ void fill(World& w, int x0, int y0, int z0, int x1, int y1, int z1, BlockId b) {
 }  // namespace
 
 TestArena makeTestArena() {
-  BlockArray cells(static_cast<std::size_t>(kSize) * kHeight * kSize);
+  constexpr CellGrid kGrid{kSize, kHeight, kSize};
+  BlockArray cells(static_cast<std::size_t>(kGrid.cellCount()));
   // Ground is written straight into the cells: the two bottom layers refuse run-time writes.
   for (int z = 0; z < kSize; ++z) {
     for (int x = 0; x < kSize; ++x) {
-      const auto at = [&](int y) { return (static_cast<std::size_t>(y) * kSize + z) * kSize + x; };
+      const auto at = [&](int y) { return kGrid.cellIndex(x, y, z); };
       cells.data()[at(0)] = BEDROCK;
       for (int y = 1; y < kFloor - 1; ++y) cells.data()[at(y)] = STONE;
       cells.data()[at(kFloor - 1)] = DIRT;

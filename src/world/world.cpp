@@ -13,18 +13,14 @@ namespace cf {
 std::optional<World> World::create(int sx, int sy, int sz, BlockArray blocks) {
   auto sideOk = [](int side) { return side >= 1 && side <= kMaxSide; };
   if (!sideOk(sx) || !sideOk(sy) || !sideOk(sz)) return std::nullopt;
-  // In 64 bits: under wasm size_t is 32 bits and 4096³ would wrap.
-  const std::uint64_t volume = static_cast<std::uint64_t>(sx) * static_cast<std::uint64_t>(sy) *
-                               static_cast<std::uint64_t>(sz);
-  if (static_cast<std::uint64_t>(blocks.size()) != volume) return std::nullopt;
-  return World(sx, sy, sz, std::move(blocks));
+  const CellGrid grid{sx, sy, sz};
+  if (static_cast<std::uint64_t>(blocks.size()) != grid.cellCount()) return std::nullopt;
+  return World(grid, std::move(blocks));
 }
 
-World::World(int sx, int sy, int sz, BlockArray blocks)
-    : sx_(sx), sy_(sy), sz_(sz), blocks_(std::move(blocks)) {
-  const std::size_t columns = static_cast<std::size_t>(sx) * static_cast<std::size_t>(sz);
-  surfaceH_.assign(columns, -1);
-  surfaceStale_.assign(columns, 1);
+World::World(CellGrid grid, BlockArray blocks) : grid_(grid), blocks_(std::move(blocks)) {
+  surfaceH_.assign(grid_.columnCount(), -1);
+  surfaceStale_.assign(grid_.columnCount(), 1);
   dirty_.reset(chunksX(), chunksZ());
   dirty_.markAll();
 }
@@ -46,8 +42,8 @@ bool World::canWrite(int x, int y, int z, BlockId id) const {
 }
 
 void World::store(int x, int y, int z, BlockId id) {
-  blocks_.data()[index(x, y, z)] = id;
-  surfaceStale_[column(x, z)] = 1;
+  blocks_.data()[grid_.cellIndex(x, y, z)] = id;
+  surfaceStale_[grid_.columnIndex(x, z)] = 1;
 }
 
 bool World::setBlock(int x, int y, int z, BlockId id) {
@@ -77,11 +73,11 @@ std::vector<BlockEdit> World::damageSphere(int cx, int cy, int cz, double radius
   // layers (reads elsewhere are AIR or refused anyway). Bounds are worked out in doubles so a huge
   // radius or an extreme centre cannot overflow.
   double yLo = std::max({cy - r, static_cast<double>(kProtectedLayers), minY >= 0 ? minY : 0.0});
-  const double yHi = std::min(cy + r, static_cast<double>(sy_ - 1));
+  const double yHi = std::min(cy + r, static_cast<double>(grid_.sy - 1));
   const double xLo = std::max(cx - r, 0.0);
-  const double xHi = std::min(cx + r, static_cast<double>(sx_ - 1));
+  const double xHi = std::min(cx + r, static_cast<double>(grid_.sx - 1));
   const double zLo = std::max(cz - r, 0.0);
-  const double zHi = std::min(cz + r, static_cast<double>(sz_ - 1));
+  const double zHi = std::min(cz + r, static_cast<double>(grid_.sz - 1));
   if (yLo > yHi || xLo > xHi || zLo > zHi) return edits;
 
   for (int y = static_cast<int>(yLo); y <= static_cast<int>(yHi); ++y) {
@@ -113,16 +109,17 @@ std::optional<BlockId> World::dominantBlock(int cx, int cy, int cz, double radiu
 ChunkBounds World::chunkBounds(ChunkKey key) const {
   const int x0 = std::clamp(key.cx, 0, chunksX()) * kChunkSize;
   const int z0 = std::clamp(key.cz, 0, chunksZ()) * kChunkSize;
-  return {std::min(x0, sx_), std::min(x0 + kChunkSize, sx_), std::min(z0, sz_), std::min(z0 + kChunkSize, sz_)};
+  const int sx = grid_.sx, sz = grid_.sz;
+  return {std::min(x0, sx), std::min(x0 + kChunkSize, sx), std::min(z0, sz), std::min(z0 + kChunkSize, sz)};
 }
 
 void World::rebuildChunkAt(int x, int z) {
-  if (x < 0 || x >= sx_ || z < 0 || z >= sz_) return;
+  if (!grid_.containsColumn(x, z)) return;
   dirty_.mark({chunkIndexOf(x), chunkIndexOf(z)});
 }
 
 void World::markDirty(int x, int z) {
-  if (x < 0 || x >= sx_ || z < 0 || z >= sz_) return;
+  if (!grid_.containsColumn(x, z)) return;
   const int cx = chunkIndexOf(x);
   const int cz = chunkIndexOf(z);
   dirty_.mark({cx, cz});

@@ -13,6 +13,7 @@
 
 #include "world/block_array.hpp"
 #include "config/block_id.hpp"
+#include "world/cell_grid.hpp"
 #include "world/chunk_key.hpp"
 #include "world/dirty_chunks.hpp"
 
@@ -50,7 +51,7 @@ class World {
   // Side limit of a map; keeps heights inside the 16-bit surface cache.
   static constexpr int kMaxSide = 4096;
 
-  // A world over `blocks` (shared, not copied), laid out layer by layer: index (y·sz + z)·sx + x.
+  // A world over `blocks` (shared, not copied), laid out as CellGrid says.
   // Nothing when a side is outside [1, kMaxSide] or the array is not sx·sy·sz cells long.
   // Every chunk of a new world starts dirty, so the view builds all meshes on its first drain.
   static std::optional<World> create(int sx, int sy, int sz, BlockArray blocks);
@@ -61,19 +62,18 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  int sx() const { return sx_; }
-  int sy() const { return sy_; }
-  int sz() const { return sz_; }
+  int sx() const { return grid_.sx; }
+  int sy() const { return grid_.sy; }
+  int sz() const { return grid_.sz; }
+  const CellGrid& grid() const { return grid_; }
   // The shared cells. A holder that writes them directly calls rebuildAll afterwards.
   const BlockArray& blocks() const { return blocks_; }
 
   // ---- reads ----
-  bool contains(int x, int y, int z) const {
-    return x >= 0 && x < sx_ && y >= 0 && y < sy_ && z >= 0 && z < sz_;
-  }
+  bool contains(int x, int y, int z) const { return grid_.contains(x, y, z); }
   // AIR outside the box.
   BlockId getBlock(int x, int y, int z) const {
-    return contains(x, y, z) ? static_cast<BlockId>(blocks_.data()[index(x, y, z)]) : AIR;
+    return contains(x, y, z) ? static_cast<BlockId>(blocks_.data()[grid_.cellIndex(x, y, z)]) : AIR;
   }
   // Metres go through blockAt: a NaN or huge double converted to int is undefined behaviour.
   template <class X, class Y, class Z>
@@ -120,8 +120,8 @@ class World {
   std::optional<BlockId> dominantBlock(int cx, int cy, int cz, double radius) const;
 
   // ---- chunk upkeep ----
-  int chunksX() const { return chunkCountFor(sx_); }
-  int chunksZ() const { return chunkCountFor(sz_); }
+  int chunksX() const { return chunkCountFor(grid_.sx); }
+  int chunksZ() const { return chunkCountFor(grid_.sz); }
   ChunkBounds chunkBounds(ChunkKey key) const;
   // Lists the chunk holding column (x, z) for rebuilding (ignored outside the map).
   void rebuildChunkAt(int x, int z);
@@ -137,24 +137,14 @@ class World {
   std::vector<ChunkKey> takeDirtyChunks() { return dirty_.take(); }
 
  private:
-  World(int sx, int sy, int sz, BlockArray blocks);
+  World(CellGrid grid, BlockArray blocks);
 
-  std::size_t index(int x, int y, int z) const {
-    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(sz_) + static_cast<std::size_t>(z)) *
-               static_cast<std::size_t>(sx_) +
-           static_cast<std::size_t>(x);
-  }
-  std::size_t column(int x, int z) const {
-    return static_cast<std::size_t>(z) * static_cast<std::size_t>(sx_) + static_cast<std::size_t>(x);
-  }
   bool canWrite(int x, int y, int z, BlockId id) const;
   // Stores a cell that passed canWrite and stales its column; the caller lists chunks.
   void store(int x, int y, int z, BlockId id);
   int columnSurface(int x, int z) const;
 
-  int sx_ = 0;
-  int sy_ = 0;
-  int sz_ = 0;
+  CellGrid grid_;
   BlockArray blocks_;
   // Lazy per-column cache: filled on the next query of a stale column.
   mutable std::vector<std::int16_t> surfaceH_;

@@ -25,7 +25,7 @@ std::optional<RaycastHit> World::raycast(const glm::dvec3& origin, const glm::dv
 
   const double o[3] = {origin.x, origin.y, origin.z};
   const double d[3] = {dir.x, dir.y, dir.z};
-  const int size[3] = {sx_, sy_, sz_};
+  const int size[3] = {grid_.sx, grid_.sy, grid_.sz};
   int cell[3] = {*ox, *oy, *oz};
   int step[3];
   double tDelta[3];

@@ -12,11 +12,11 @@ bool countsAsSurface(BlockId id) { return id != AIR && id != GLOWSTONE && !isUnb
 }  // namespace
 
 int World::columnSurface(int x, int z) const {
-  if (x < 0 || x >= sx_ || z < 0 || z >= sz_) return -1;
-  const std::size_t col = column(x, z);
+  if (!grid_.containsColumn(x, z)) return -1;
+  const std::size_t col = grid_.columnIndex(x, z);
   if (surfaceStale_[col]) {
     int top = -1;
-    for (int y = sy_ - 1; y >= 0; --y) {
+    for (int y = grid_.sy - 1; y >= 0; --y) {
       if (countsAsSurface(getBlock(x, y, z))) {
         top = y;
         break;
@@ -36,8 +36,8 @@ int World::surfaceY(double x, double z) const {
 }
 
 void World::invalidateSurface(int x, int z) {
-  if (x < 0 || x >= sx_ || z < 0 || z >= sz_) return;
-  surfaceStale_[column(x, z)] = 1;
+  if (!grid_.containsColumn(x, z)) return;
+  surfaceStale_[grid_.columnIndex(x, z)] = 1;
 }
 
 bool World::safeStand(double x, double z, double maxStep) const {
@@ -45,7 +45,7 @@ bool World::safeStand(double x, double z, double maxStep) const {
   const auto cz = floorToCell(z);
   if (!cx || !cz) return false;
   const int s = columnSurface(*cx, *cz);
-  if (s < 2 || s >= sy_ - 4) return false;
+  if (s < 2 || s >= grid_.sy - 4) return false;
   if (isFluidBlock(getBlock(*cx, s, *cz))) return false;
   if (isSolidBlock(getBlock(*cx, s + 1, *cz)) || isSolidBlock(getBlock(*cx, s + 2, *cz))) return false;
   const HorizontalDir around[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};

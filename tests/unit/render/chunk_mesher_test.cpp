@@ -2,6 +2,7 @@
 
 #include "render/atlas.hpp"
 #include "world/blocks.hpp"
+#include "world/cell_grid.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,9 @@ namespace {
 
 // An empty sx × sy × sz world with the given cells set directly (no run-time guards in the way).
 World worldWith(std::initializer_list<BlockEdit> cells, int sx = 8, int sy = 8, int sz = 8) {
-  BlockArray blocks(static_cast<std::size_t>(sx) * sy * sz);
-  for (const auto& c : cells) blocks.data()[(static_cast<std::size_t>(c.y) * sz + c.z) * sx + c.x] = c.b;
+  const CellGrid grid{sx, sy, sz};
+  BlockArray blocks(static_cast<std::size_t>(grid.cellCount()));
+  for (const auto& c : cells) blocks.data()[grid.cellIndex(c.x, c.y, c.z)] = c.b;
   return *World::create(sx, sy, sz, blocks);
 }
 

@@ -14,14 +14,15 @@
 
 #include "app/cli/cli_map.hpp"
 #include "world/blocks.hpp"
+#include "world/cell_grid.hpp"
 #include "world/map_record.hpp"
 
 namespace cf {
 namespace {
 
 BlockId cellAt(const MapRecord& m, int x, int y, int z) {
-  if (x < 0 || x >= m.sx || y < 0 || y >= m.sy || z < 0 || z >= m.sz) return AIR;
-  return static_cast<BlockId>(m.blocks.data()[(static_cast<std::size_t>(y) * m.sz + z) * m.sx + x]);
+  const CellGrid grid{m.sx, m.sy, m.sz};
+  return grid.contains(x, y, z) ? static_cast<BlockId>(m.blocks.data()[grid.cellIndex(x, y, z)]) : AIR;
 }
 
 // Height of the column's highest non-air cell, -1 for an empty column.
@@ -83,7 +84,7 @@ TEST(Generator, OtherSeedsChangeTheTerrain) {
 }
 
 // Every theme makes a map of the right size whose spawns a body can stand on. (The full sweep
-// over more seeds runs through the tool: tests/integration/map_sweep.sh.)
+// over more seeds is map_sweep_test.cpp.)
 TEST(Generator, EveryThemeMakesAPlayableMap) {
   for (const MapTheme& theme : mapThemes()) {
     for (const char* seed : {"sweep-0", "sweep-1", "cf-lx2k3-9zz"}) {

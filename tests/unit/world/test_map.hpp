@@ -10,17 +10,17 @@
 #include "world/block_array.hpp"
 #include "config/block_id.hpp"
 #include "world/cell_coord.hpp"
+#include "world/cell_grid.hpp"
 #include "world/world.hpp"
 
 namespace cf::test {
 
 class TestMap {
  public:
-  TestMap(int sx, int sy, int sz)
-      : sx_(sx), sy_(sy), sz_(sz), cells_(static_cast<std::size_t>(sx) * sy * sz) {}
+  TestMap(int sx, int sy, int sz) : grid_{sx, sy, sz}, cells_(static_cast<std::size_t>(grid_.cellCount())) {}
 
   TestMap& put(int x, int y, int z, BlockId id) {
-    cells_.data()[(static_cast<std::size_t>(y) * sz_ + z) * sx_ + x] = id;
+    cells_.data()[grid_.cellIndex(x, y, z)] = id;
     return *this;
   }
   // Every cell of the box from `lo` to `hi`, both inclusive.
@@ -31,19 +31,17 @@ class TestMap {
     return *this;
   }
   // Solid ground: every column filled with `id` from y = 0 up to `top`.
-  TestMap& ground(int top, BlockId id = STONE) { return fill({0, 0, 0}, {sx_ - 1, top, sz_ - 1}, id); }
+  TestMap& ground(int top, BlockId id = STONE) { return fill({0, 0, 0}, {grid_.sx - 1, top, grid_.sz - 1}, id); }
 
   World open() const {
-    auto world = World::create(sx_, sy_, sz_, cells_);
+    auto world = World::create(grid_.sx, grid_.sy, grid_.sz, cells_);
     EXPECT_TRUE(world.has_value());
     world->takeDirtyChunks();
     return std::move(*world);
   }
 
  private:
-  int sx_;
-  int sy_;
-  int sz_;
+  CellGrid grid_;
   BlockArray cells_;
 };
 
