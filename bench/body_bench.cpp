@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "world/cell_grid.hpp"
 #include "game/input/virtual_input.hpp"
 #include "game/player.hpp"
 #include "world/block_array.hpp"
@@ -23,10 +24,9 @@ constexpr double kDt = 1.0 / 60;
 // Rolling hills (heights 16 to 26) of stone under grass inside a barrier ring, a scatter of two-high
 // brick walls and a shallow pond, so bodies climb, bump, fall and swim.
 cf::World makeHills() {
-  cf::BlockArray cells(static_cast<std::size_t>(kSide) * kHeight * kSide);
-  auto put = [&](int x, int y, int z, cf::BlockId id) {
-    cells.data()[(static_cast<std::size_t>(y) * kSide + z) * kSide + x] = id;
-  };
+  constexpr cf::CellGrid grid{kSide, kHeight, kSide};
+  cf::BlockArray cells(grid.cellCount());
+  auto put = [&](int x, int y, int z, cf::BlockId id) { cells.data()[grid.cellIndex(x, y, z)] = id; };
   for (int z = 0; z < kSide; ++z) {
     for (int x = 0; x < kSide; ++x) {
       const int top = 21 + static_cast<int>(std::lround(3 * std::sin(x * 0.11) + 2 * std::cos(z * 0.09)));

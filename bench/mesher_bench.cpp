@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "world/cell_grid.hpp"
 #include "render/atlas.hpp"
 #include "render/chunk_mesher.hpp"
 #include "world/block_array.hpp"
@@ -19,9 +20,10 @@ int triangle(int v, int period) { return std::abs(v % period - period / 2); }
 // Rolling hills (no sine: triangle waves plus a little hash noise): bedrock, stone, three layers
 // of dirt, grass on top, water in the hollows up to y = 16 and a torch on every 23rd column.
 cf::World makeTerrain() {
-  cf::BlockArray cells(static_cast<std::size_t>(kSide) * kHeight * kSide);
+  constexpr cf::CellGrid grid{kSide, kHeight, kSide};
+  cf::BlockArray cells(grid.cellCount());
   std::uint8_t* c = cells.data();
-  const auto at = [](int x, int y, int z) { return (static_cast<std::size_t>(y) * kSide + z) * kSide + x; };
+  const auto at = [&grid](int x, int y, int z) { return grid.cellIndex(x, y, z); };
   for (int z = 0; z < kSide; ++z) {
     for (int x = 0; x < kSide; ++x) {
       const int h = 10 + triangle(x, 40) / 2 + triangle(z, 28) / 2 + (x * 7 + z * 13) % 5;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "world/cell_grid.hpp"
 #include "world/block_array.hpp"
 #include "world/world.hpp"
 
@@ -15,11 +16,12 @@ constexpr int kHeight = 48;
 
 // A default-sized map: stone up to y = 20, dirt up to 23, air above.
 cf::World makeTerrain() {
-  cf::BlockArray cells(static_cast<std::size_t>(kSide) * kHeight * kSide);
+  constexpr cf::CellGrid grid{kSide, kHeight, kSide};
+  cf::BlockArray cells(grid.cellCount());
   std::uint8_t* c = cells.data();
   for (int y = 0; y <= 23; ++y) {
     const std::uint8_t id = y <= 20 ? cf::STONE : cf::DIRT;
-    std::fill_n(c + static_cast<std::size_t>(y) * kSide * kSide, kSide * kSide, id);
+    std::fill_n(c + grid.cellIndex(0, y, 0), grid.columnCount(), id);
   }
   auto world = cf::World::create(kSide, kHeight, kSide, cells);
   world->takeDirtyChunks();
