@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/atlas.hpp"
+#include "render/crack_overlay.hpp"
 #include "config/movement.hpp"
 
 namespace cf {
@@ -20,6 +21,7 @@ Game::Game(GameHost& host, std::unique_ptr<Match> match)
     host_.notice.show(kGraphicsLostTitle, kGraphicsLostDetail);
   }
   renderer_->setAtlas(paintAtlas());
+  renderer_->setCrackTextures(paintCrackStrip());
   // The theme's sky colours the background and the fog alike.
   scene_.background = scene_.fogColor = Rgb::hex(match_->skyColour());
   applyQuality(resolveQuality(match_->opts().quality, platform_), true);
@@ -70,6 +72,17 @@ void Game::syncChunks() {
   }
 }
 
+static_assert(kCrackStages == kDamageStages, "one crack texture per damage stage");
+
+void Game::syncCracks() {
+  const BlockDamageMap& damage = match_->edits().blockDamage();
+  if (damage.version() == crackVersion_) return;
+  crackVersion_ = damage.version();
+  std::vector<CrackCell> cells;
+  for (const DamagedCell& d : damage.recent(kCrackPool)) cells.push_back({d.cell.x, d.cell.y, d.cell.z, d.stage});
+  renderer_->setCracks(crackCubes(cells));
+}
+
 void Game::uploadAllChunks() {
   World& w = match_->world();
   for (int cz = 0; cz < w.chunksZ(); ++cz)
@@ -103,6 +116,7 @@ void Game::render(double frameDt, double alpha) {
   if (disposed_ || contextLost_ || !renderer_) return;
   alpha = std::clamp(alpha, 0.0, 1.0);
   syncChunks();
+  syncCracks();
   renderer_->render(scene_, placeCamera(frameDt, alpha));
 }
 

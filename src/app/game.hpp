@@ -55,6 +55,8 @@ class Game {
   void applyQuality(std::string_view tier, bool force);
   void syncChunks();
   void uploadAllChunks();
+  // Hands the renderer the cubes of the most recently damaged blocks when the damage changed.
+  void syncCracks();
   ViewCamera placeCamera(double frameDt, double alpha);
 
   GameHost& host_;
@@ -70,6 +72,7 @@ class Game {
   bool disposed_ = false;
   bool contextLost_ = false;
   bool started_ = false;
+  std::uint64_t crackVersion_ = 0;
 };
 
 }  // namespace cf

@@ -19,6 +19,10 @@ class Renderer {
   virtual void setAtlas(const RgbaImage& atlas) = 0;
   virtual void uploadChunk(int chunkIndex, const ChunkMeshes& meshes) = 0;
   virtual void removeChunk(int chunkIndex) = 0;
+  // The crack strip (four stages side by side) and the cubes drawn with it after the world,
+  // blended at kCrackOpacity without depth writes.
+  virtual void setCrackTextures(const RgbaImage& strip) = 0;
+  virtual void setCracks(const MeshData& cubes) = 0;
   virtual void render(const SceneLights& lights, const ViewCamera& camera) = 0;
 };
 
@@ -38,6 +42,11 @@ class NullRenderer final : public Renderer {
   void setAtlas(const RgbaImage& atlas) override { atlasWidth = atlas.width; }
   void uploadChunk(int, const ChunkMeshes&) override { ++chunksUploaded; }
   void removeChunk(int) override {}
+  void setCrackTextures(const RgbaImage& strip) override { crackStripWidth = strip.width; }
+  void setCracks(const MeshData& cubes) override {
+    ++crackUploads;
+    crackCubes = static_cast<int>(cubes.vertexCount() / 24);
+  }
   void render(const SceneLights& l, const ViewCamera& c) override {
     ++frames;
     lastLights = l;
@@ -50,6 +59,9 @@ class NullRenderer final : public Renderer {
   int chunksUploaded = 0;
   int frames = 0;
   int atlasWidth = 0;
+  int crackStripWidth = 0;
+  int crackUploads = 0;
+  int crackCubes = 0;  // cubes in the last upload
   SceneLights lastLights;
   ViewCamera lastCamera;
 

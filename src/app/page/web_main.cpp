@@ -93,6 +93,8 @@ class ReportingRenderer final : public cf::Renderer {
   void setAtlas(const cf::RgbaImage& atlas) override { inner_->setAtlas(atlas); }
   void uploadChunk(int i, const cf::ChunkMeshes& m) override { inner_->uploadChunk(i, m); }
   void removeChunk(int i) override { inner_->removeChunk(i); }
+  void setCrackTextures(const cf::RgbaImage& strip) override { inner_->setCrackTextures(strip); }
+  void setCracks(const cf::MeshData& cubes) override { inner_->setCracks(cubes); }
   void render(const cf::SceneLights& l, const cf::ViewCamera& c) override;
 
  private:

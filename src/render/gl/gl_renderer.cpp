@@ -100,6 +100,7 @@ GlRenderer::~GlRenderer() {
     release(chunk.opaque);
     release(chunk.transparent);
   }
+  release(cracks_);
   if (program_) glDeleteProgram(program_);
 }
 
@@ -135,7 +136,11 @@ bool GlRenderer::init() {
   uAtlas_ = glGetUniformLocation(program_, "uAtlas");
   uHasAtlas_ = glGetUniformLocation(program_, "uHasAtlas");
   atlasTexture_ = 0;
-  if (atlas_.wellFormed()) uploadAtlas();
+  crackTexture_ = 0;
+  cracks_ = {};
+  if (atlas_.wellFormed()) uploadTexture(atlasTexture_, atlas_);
+  if (crackStrip_.wellFormed()) uploadTexture(crackTexture_, crackStrip_);
+  if (!crackMesh_.empty()) cracks_ = upload(crackMesh_);
   return true;
 }
 
@@ -144,25 +149,40 @@ void GlRenderer::dropResources() {
   chunks_.clear();
   program_ = 0;
   atlasTexture_ = 0;
+  crackTexture_ = 0;
+  cracks_ = {};
 }
 
 void GlRenderer::setAtlas(const RgbaImage& atlas) {
   if (!atlas.wellFormed()) return;
   atlas_ = atlas;
-  if (program_) uploadAtlas();
+  if (program_) uploadTexture(atlasTexture_, atlas_);
 }
 
-void GlRenderer::uploadAtlas() {
-  if (!atlasTexture_) glGenTextures(1, &atlasTexture_);
+void GlRenderer::setCrackTextures(const RgbaImage& strip) {
+  if (!strip.wellFormed()) return;
+  crackStrip_ = strip;
+  if (program_) uploadTexture(crackTexture_, crackStrip_);
+}
+
+void GlRenderer::setCracks(const MeshData& cubes) {
+  crackMesh_ = cubes;
+  if (!program_) return;
+  release(cracks_);
+  cracks_ = upload(crackMesh_);
+}
+
+void GlRenderer::uploadTexture(unsigned& texture, const RgbaImage& image) {
+  if (!texture) glGenTextures(1, &texture);
   // Canvas row 0 is the top of the image; texture row 0 is v = 0, so rows go in bottom-first.
-  const std::size_t row = static_cast<std::size_t>(atlas_.width) * 4;
-  std::vector<std::uint8_t> flipped(atlas_.rgba.size());
-  for (int y = 0; y < atlas_.height; ++y)
-    std::copy_n(atlas_.rgba.data() + static_cast<std::size_t>(atlas_.height - 1 - y) * row, row,
+  const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+  std::vector<std::uint8_t> flipped(image.rgba.size());
+  for (int y = 0; y < image.height; ++y)
+    std::copy_n(image.rgba.data() + static_cast<std::size_t>(image.height - 1 - y) * row, row,
                 flipped.data() + static_cast<std::size_t>(y) * row);
-  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, atlas_.width, atlas_.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                flipped.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -310,6 +330,22 @@ void GlRenderer::render(const SceneLights& lights, const ViewCamera& camera) {
       glBindVertexArray(mesh->vao);
       glDrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
     }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  // Cracks on damaged blocks, over the world: unlit, cut out by the texture, blended, no depth writes.
+  if (cracks_.count && crackTexture_) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glUniform1i(uUnlit_, 1);
+    glUniform1i(uHasAtlas_, 1);
+    glBindTexture(GL_TEXTURE_2D, crackTexture_);
+    glUniform1f(uOpacity_, static_cast<float>(kCrackOpacity));
+    glBindVertexArray(cracks_.vao);
+    glDrawElements(GL_TRIANGLES, cracks_.count, GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "render/crack_overlay.hpp"
 #include "render/renderer.hpp"
 
 namespace cf {
@@ -21,6 +22,8 @@ class GlRenderer final : public Renderer {
   void setAtlas(const RgbaImage& atlas) override;
   void uploadChunk(int chunkIndex, const ChunkMeshes& meshes) override;
   void removeChunk(int chunkIndex) override;
+  void setCrackTextures(const RgbaImage& strip) override;
+  void setCracks(const MeshData& cubes) override;
   void render(const SceneLights& lights, const ViewCamera& camera) override;
 
  private:
@@ -35,7 +38,7 @@ class GlRenderer final : public Renderer {
   GpuMesh upload(const MeshData& mesh);
   void release(GpuMesh& mesh);
   void fitCanvas();
-  void uploadAtlas();
+  void uploadTexture(unsigned& texture, const RgbaImage& image);
 
   std::string canvas_;
   double pixelRatio_ = 1;
@@ -44,6 +47,10 @@ class GlRenderer final : public Renderer {
       uFogFar_ = -1, uOpacity_ = -1, uUnlit_ = -1, uAtlas_ = -1, uHasAtlas_ = -1;
   unsigned atlasTexture_ = 0;
   RgbaImage atlas_;  // kept to upload again after a lost context
+  unsigned crackTexture_ = 0;
+  RgbaImage crackStrip_;
+  MeshData crackMesh_;
+  GpuMesh cracks_;
   std::map<int, GpuChunk> chunks_;
   int width_ = 1, height_ = 1;
 };

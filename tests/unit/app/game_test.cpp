@@ -131,6 +131,28 @@ TEST(Game, ARendererThatCannotStartSaysReloadInsteadOfABlankCanvas) {
   EXPECT_EQ(f.renderer->frames, 0);
 }
 
+// Damaged built blocks get cracks, the most recent 24 of them, sent to the renderer only when
+// the damage changed.
+TEST(Game, CracksFollowTheDamagedBlocks) {
+  GameFixture f;
+  f.game->start();
+  f.runFrames(1);
+  EXPECT_EQ(f.renderer->crackStripWidth, 256);
+  WorldEdits& edits = f.game->match().edits();
+  for (int i = 0; i < 25; ++i) ASSERT_TRUE(edits.commitEdit(10 + i, 12, 30, PLANK));
+  f.runFrames(1);
+  EXPECT_EQ(f.renderer->crackCubes, 0);  // placed, not yet damaged
+  edits.damageBuild(10, 12, 30, 20, true);
+  f.runFrames(1);
+  EXPECT_EQ(f.renderer->crackCubes, 1);
+  const int uploads = f.renderer->crackUploads;
+  f.runFrames(3);
+  EXPECT_EQ(f.renderer->crackUploads, uploads);  // nothing changed: nothing sent
+  for (int i = 0; i < 25; ++i) edits.damageBuild(10 + i, 12, 30, 20, true);
+  f.runFrames(1);
+  EXPECT_EQ(f.renderer->crackCubes, 24);
+}
+
 TEST(Game, RestoreAfterDisposeIsIgnored) {
   GameFixture f;
   f.game->start();
