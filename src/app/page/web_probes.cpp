@@ -26,8 +26,9 @@ EM_JS(void, cf_probe_frame, (double frames, int fps, double steps), {
   window.__cfFps = fps;
   window.__cfSteps = steps;
 });
-EM_JS(void, cf_probe_local, (double x, double y, double z, double health, double armor), {
-  window.__cfLocal = { x, y, z, health, armor };
+EM_JS(void, cf_probe_local,
+      (double x, double y, double z, double yaw, double pitch, double health, double armor, int cell, int blocks), {
+  window.__cfLocal = { x, y, z, yaw, pitch, health, armor, cell, blocks };
 });
 EM_JS(void, cf_probe_map, (const char* seed, const char* theme, int sky), {
   window.__cfMap = Object.freeze({ seed: UTF8ToString(seed), theme: UTF8ToString(theme), sky });
@@ -44,7 +45,9 @@ namespace cf::probes {
 void publishGlobals(const std::string& json) { cf_probe_globals(json.c_str(), kMovement.fov); }
 void publishFov(double fovDeg) { cf_probe_fov(fovDeg); }
 void publishFrame(double frames, int fps, double steps) { cf_probe_frame(frames, fps, steps); }
-void publishLocal(double x, double y, double z, double health, double armor) { cf_probe_local(x, y, z, health, armor); }
+void publishLocal(const LocalProbe& p) {
+  cf_probe_local(p.x, p.y, p.z, p.yaw, p.pitch, p.health, p.armor, p.cell, p.blocks);
+}
 void publishMap(const std::string& seed, const std::string& theme, std::uint32_t sky) {
   cf_probe_map(seed.c_str(), theme.c_str(), static_cast<int>(sky));
 }

@@ -13,8 +13,13 @@ void publishGlobals(const std::string& json);
 void publishFov(double fovDeg);
 // "__cfFrames", "__cfFps", "__cfSteps".
 void publishFrame(double frames, int fps, double steps);
-// "__cfLocal": the local body as the simulation has it.
-void publishLocal(double x, double y, double z, double health, double armor);
+// "__cfLocal": the local body as the simulation has it (position, look, health, armour, the
+// hotbar cell in hand and the blocks carried).
+struct LocalProbe {
+  double x, y, z, yaw, pitch, health, armor;
+  int cell, blocks;
+};
+void publishLocal(const LocalProbe& p);
 // "__cfMap": the map in play.
 void publishMap(const std::string& seed, const std::string& theme, std::uint32_t sky);
 // "__cfPack": the active texture pack, or null for an empty id.
