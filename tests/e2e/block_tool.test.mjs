@@ -18,7 +18,7 @@ test('key 7, look down, left click mines a block into the stock and right click 
     const box = await page.locator('#canvas').boundingBox();
     const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
     await page.mouse.click(cx, cy);
-    await page.waitForTimeout(450);  // locked, or aiming over the canvas
+    await page.waitForFunction(() => !!document.pointerLockElement, null, { timeout: 5000 });
     // Turn the view down toward the floor in small moves (the locked pointer counts moves past
     // the canvas edge too).
     let my = cy;
@@ -27,9 +27,12 @@ test('key 7, look down, left click mines a block into the stock and right click 
     };
     await look(130, 12);  // about 1.25 rad: the floor a step ahead
     await page.waitForFunction(() => window.__cfLocal.pitch < -0.9, null, { timeout: 5000 });
-    await page.keyboard.press('Digit7');
+    // Keys and buttons are held across a few steps: a press shorter than one step is not seen,
+    // as in the game.
+    await page.keyboard.down('Digit7');
+    await page.waitForTimeout(60);
+    await page.keyboard.up('Digit7');
     await page.waitForFunction(() => window.__cfLocal.cell === 6, null, { timeout: 5000 });
-    // Held across a few steps: a press shorter than one step is not seen, as in the game.
     const press = async (button) => {
       await page.mouse.down({ button });
       await page.waitForTimeout(60);
