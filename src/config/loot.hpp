@@ -83,6 +83,13 @@ inline constexpr std::array<UseItem, 5> kUseItems = {{
     {"flintSteel", "FLINT & STEEL", 0, 0.5, true, "set grass or an enemy alight", "flintSteel"},
 }};
 
+// What every life starts with of a kind the loadout brought none of.
+struct IssuedItem {
+  std::string_view item;
+  int count;
+};
+inline constexpr std::array<IssuedItem, 2> kIssuedItems = {{{"medkit", 1}, {"armor", 1}}};
+
 constexpr const UseItem* findUseItem(std::string_view item) {
   for (const UseItem& u : kUseItems) {
     if (u.item == item) return &u;

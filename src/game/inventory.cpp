@@ -50,6 +50,28 @@ std::vector<ItemCount> Inventory::carriedItems() const {
   return out;
 }
 
+void Inventory::setCarryStock(std::string_view kind, int n) {
+  if (const auto i = useItemIndex(kind)) carryStock_[*i] = std::max(0, n);
+}
+
+void Inventory::resetForLife() {
+  for (std::size_t i = 0; i < kUseItems.size(); ++i) {
+    int issued = 0;
+    for (const IssuedItem& it : kIssuedItems)
+      if (it.item == kUseItems[i].item) issued = it.count;
+    items_[i] = carryStock_[i] > 0 ? carryStock_[i] : issued;
+  }
+  cancelUse();
+}
+
+std::vector<ItemCount> Inventory::carryAtEnd() const {
+  std::vector<ItemCount> out;
+  for (std::size_t i = 0; i < kUseItems.size(); ++i) {
+    if (carryStock_[i] > 0 && items_[i] > 0) out.push_back({kUseItems[i].item, items_[i]});
+  }
+  return out;
+}
+
 bool Inventory::beginUse(std::string_view kind) {
   const auto i = useItemIndex(kind);
   if (!i || items_[*i] <= 0 || usingItem) return false;

@@ -38,6 +38,14 @@ class Inventory {
   int lootedCount(std::string_view kind) const;
   // Positive carried counts in table order.
   std::vector<ItemCount> carriedItems() const;
+  // What the loadout brought of each kind (read at every respawn).
+  void setCarryStock(std::string_view kind, int n);
+  // A new life: every kind back to its carry stock, or to the issued count (a medkit and a
+  // plate) when the loadout brought none; looted counts and blocks stay.
+  void resetForLife();
+  // At the end of the match: positive counts of the kinds the loadout brought, and of every kind.
+  std::vector<ItemCount> carryAtEnd() const;
+  std::vector<ItemCount> inventoryAtEnd() const { return carriedItems(); }
 
   // The item in use, and the seconds it has run (-1 when idle).
   std::optional<ItemIndex> usingItem;
@@ -74,6 +82,7 @@ class Inventory {
  private:
   std::array<int, kUseItems.size()> items_{};
   std::array<int, kUseItems.size()> looted_{};
+  std::array<int, kUseItems.size()> carryStock_{};
   std::array<int, kBlockCount> blocks_{};
 };
 

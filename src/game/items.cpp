@@ -36,6 +36,45 @@ std::optional<std::string_view> tickUse(Player& p, double dt, const std::functio
 
 void cancelUse(Player& p) { p.inv.cancelUse(); }
 
+namespace {
+
+struct WornPiece {
+  std::string_view lootKind;
+  GearPiece piece;
+};
+constexpr WornPiece kDepositGear[] = {{"helmet", GearPiece::helmet},
+                                      {"chestplate", GearPiece::chest},
+                                      {"legarmor", GearPiece::legs},
+                                      {"gauntletarms", GearPiece::gauntlets}};
+
+}  // namespace
+
+std::vector<ItemCount> depositOptions(const Player& p) {
+  std::vector<ItemCount> out;
+  for (const UseItem& item : kUseItems) {
+    const int n = p.inv.itemCount(item.item);
+    if (n > 0) out.push_back({item.refilledBy, n});
+  }
+  for (const WornPiece& w : kDepositGear) {
+    if (p.hasGear(w.piece)) out.push_back({w.lootKind, 1});
+  }
+  return out;
+}
+
+bool removeLoot(Player& p, std::string_view lootKind) {
+  for (const UseItem& item : kUseItems) {
+    if (item.refilledBy == lootKind) return p.inv.spendItem(item.item);
+  }
+  for (const WornPiece& w : kDepositGear) {
+    if (w.lootKind != lootKind) continue;
+    if (!p.hasGear(w.piece)) return false;
+    p.gear = static_cast<std::uint8_t>(p.gear & ~static_cast<std::uint8_t>(w.piece));
+    p.armor = std::min(p.armor, p.maxArmor());
+    return true;
+  }
+  return false;
+}
+
 glm::dvec3 eyePosition(const Player& p) { return p.body.pos + glm::dvec3(0, p.eyeHeight(), 0); }
 
 glm::dvec3 aimDirection(const Player& p) { return lookDirection(p.yaw, p.pitch); }

@@ -24,6 +24,14 @@ std::optional<std::string_view> tickUse(Player& p, double dt,
 // Fire while an item is in use cancels it without spending it.
 void cancelUse(Player& p);
 
+// The chest panel's deposit side: {loot kind, count} for carried use items ("health" for
+// medkits, "shield" for plates, the others by their own name), then each worn crate gear piece
+// once ("helmet", "chestplate", "legarmor", "gauntletarms").
+std::vector<ItemCount> depositOptions(const Player& p);
+// Takes one of a loot kind back out (a gear piece is taken off; without the chest plate the
+// armour is clipped to the lower cap). False when there is none.
+bool removeLoot(Player& p, std::string_view lootKind);
+
 // The eye and aim of a body.
 glm::dvec3 eyePosition(const Player& p);
 glm::dvec3 aimDirection(const Player& p);

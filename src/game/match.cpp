@@ -35,6 +35,7 @@ Match::Match(MatchOptions opts, World world, const std::vector<BlockEdit>& spawn
 
   auto local = std::make_unique<Player>(0, opts_.localName, false, parseHexColour(playerColour(0)), fallbackStart_);
   local->yaw = startYaw_;
+  local->inv.resetForLife();
   local->snapshotRenderPose();
   players_.push_back(std::move(local));
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "config/body.hpp"
+#include "config/modes.hpp"
 #include "config/weapons.hpp"
 #include "core/js_number.hpp"
 #include "core/look.hpp"
@@ -25,6 +26,8 @@ constexpr double kLavaReach = 9;
 constexpr double kLavaMiss = 6;
 constexpr double kLavaCarveRadius = 1;
 constexpr double kFlintReachPerMine = 1.6;
+constexpr double kFlintBodyReach = 3.6;
+constexpr double kFlintBurnSeconds = 4;
 
 bool canAct(const Player& p) { return p.alive && p.spawnHold <= 0; }
 
@@ -132,9 +135,28 @@ void Match::useItemEffect(Player& p, std::string_view kind) {
     }
     edits_.broadcastEdits(std::move(sent));
   } else if (kind == "flintSteel") {
+    // The nearest other body in reach catches fire (only an enemy where there are sides);
+    // failing that, the air above the block looked at does.
     const auto hit = world_.raycast(eye, d, kFlintReachPerMine * kBlockTool.mineReach);
-    if (hit && hit->y + 1 < world_.sy() && world_.getBlock(hit->x, hit->y + 1, hit->z) == AIR)
+    const ModeRow* mode = findMode(opts_.rules);
+    const bool sides = mode && (mode->teams || mode->coop);
+    Player* nearest = nullptr;
+    double best = kFlintBodyReach * kFlintBodyReach;
+    for (const auto& other : players_) {
+      if (other.get() == &p || !other->alive || other->spectator || other->netRemote) continue;
+      if (sides && other->team == p.team) continue;
+      const glm::dvec3 off = other->body.pos - p.body.pos;
+      const double d2 = off.x * off.x + off.y * off.y + off.z * off.z;
+      if (d2 <= best) {
+        best = d2;
+        nearest = other.get();
+      }
+    }
+    if (nearest) {
+      nearest->burning = std::max(nearest->burning, kFlintBurnSeconds);
+    } else if (hit && hit->y + 1 < world_.sy() && world_.getBlock(hit->x, hit->y + 1, hit->z) == AIR) {
       edits_.commitEdit(hit->x, hit->y + 1, hit->z, FIRE);
+    }
   }
 }
 

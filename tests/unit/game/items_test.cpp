@@ -147,5 +147,36 @@ TEST(Items, PlacingIntoOwnCellOrWithNothingIsRefused) {
   EXPECT_FALSE(placeBlock(empty.p, empty.world));  // nothing carried
 }
 
+TEST(Items, EveryLifeStartsWithTheIssuedOrCarriedItems) {
+  Inventory inv;
+  inv.resetForLife();
+  EXPECT_EQ(inv.carriedItems(), (std::vector<ItemCount>{{"medkit", 1}, {"armor", 1}}));
+  inv.setCarryStock("armor", 3);
+  inv.collectItem("bucketWater");
+  inv.addBlock(DIRT, 4);
+  inv.resetForLife();
+  EXPECT_EQ(inv.carriedItems(), (std::vector<ItemCount>{{"medkit", 1}, {"armor", 3}}));
+  EXPECT_EQ(inv.lootedCount("bucketWater"), 1);  // what was found stays counted
+  EXPECT_EQ(inv.blockCount(DIRT), 4);            // and the blocks stay
+  EXPECT_EQ(inv.carryAtEnd(), (std::vector<ItemCount>{{"armor", 3}}));
+}
+
+TEST(Items, ChestDepositListsAndTakesBack) {
+  Scene s;
+  s.p.inv.collectItem("medkit", 2);
+  s.p.inv.collectItem("flintSteel");
+  s.p.setGearMask(static_cast<int>(GearPiece::chest) | static_cast<int>(GearPiece::legs));
+  s.p.armor = 140;
+  EXPECT_EQ(depositOptions(s.p), (std::vector<ItemCount>{{"health", 2}, {"flintSteel", 1}, {"chestplate", 1},
+                                                          {"legarmor", 1}}));
+  EXPECT_TRUE(removeLoot(s.p, "health"));
+  EXPECT_EQ(s.p.inv.itemCount("medkit"), 1);
+  EXPECT_TRUE(removeLoot(s.p, "chestplate"));
+  EXPECT_EQ(s.p.armor, 100);  // clipped to the cap without the plate
+  EXPECT_FALSE(removeLoot(s.p, "chestplate"));
+  EXPECT_FALSE(removeLoot(s.p, "shield"));
+  EXPECT_FALSE(removeLoot(s.p, "nonsense"));
+}
+
 }  // namespace
 }  // namespace cf

@@ -109,7 +109,7 @@ TEST(CliSim, MiningStraightDownStocksTheBlocks) {
   EXPECT_EQ(mined, 3) << after["stock"].dump();
   EXPECT_GE(after["terrainLog"].get<int>(), 3);
   EXPECT_LT(after["position"]["y"].get<double>(), before["position"]["y"].get<double>() - 2.5);
-  EXPECT_EQ(after["items"], nlohmann::json::object());
+  EXPECT_EQ(after["items"], nlohmann::json::parse(R"({"medkit": 1, "armor": 1})"));
 }
 
 }  // namespace
