@@ -43,6 +43,12 @@ constexpr const BotDifficulty& botDifficulty(std::string_view name) {
   return kBotDifficultyRows[1];
 }
 
+// Bot names, given in turn (the eleventh bot is a second "Ghost").
+inline constexpr std::array<std::string_view, 10> kBotNames = {"Ghost",  "Roach", "Soap",   "Price", "Reznov",
+                                                               "Woods",  "Mason", "Hudson", "Frost", "Sandman"};
+// Health of bots in co-op modes.
+inline constexpr double kCoopBotHealth = 110;
+
 // Which bots carry land mines and how often they plant one.
 struct BotMines {
   double share;        // of bots, picked by a hash of the bot id

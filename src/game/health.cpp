@@ -89,7 +89,11 @@ bool Player::takeDamage(double amount, std::optional<glm::dvec3> dir, std::optio
   markHurt(*this);
   lastHitBy = attackerId;
   lastHitWeapon = std::string(weapon);
-  if (health > 0) return false;
+  if (health > 0) {
+    // A survivor's view jolts by what got past the armour (bots aim with their brains instead).
+    if (!isBot) weapons.punchView(amount, damageStamp);
+    return false;
+  }
   die(*this);
   return true;
 }

@@ -10,7 +10,6 @@
 
 #include "config/block_id.hpp"
 #include "config/loot.hpp"
-#include "config/weapons.hpp"
 
 namespace cf {
 
@@ -75,9 +74,6 @@ class Inventory {
   // Mining and placing cool-down, s.
   double buildTimer = 0;
 
-  // ---- the hotbar ----
-  // The weapon cell in hand: 0 melee .. 5 launcher or special, 6 the block tool.
-  int heldCell = kCellPrimary;
 
  private:
   std::array<int, kUseItems.size()> items_{};

@@ -77,7 +77,7 @@ bool removeLoot(Player& p, std::string_view lootKind) {
 
 glm::dvec3 eyePosition(const Player& p) { return p.body.pos + glm::dvec3(0, p.eyeHeight(), 0); }
 
-glm::dvec3 aimDirection(const Player& p) { return lookDirection(p.yaw, p.pitch); }
+glm::dvec3 aimDirection(const Player& p) { return p.weapons.aimDirection(p.yaw, p.pitch); }
 
 std::optional<BlockToolTarget> mineBlock(Player& p, const World& world, double mineMul) {
   if (!p.alive || p.inv.buildTimer > 0) return std::nullopt;

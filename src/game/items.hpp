@@ -32,7 +32,7 @@ std::vector<ItemCount> depositOptions(const Player& p);
 // armour is clipped to the lower cap). False when there is none.
 bool removeLoot(Player& p, std::string_view lootKind);
 
-// The eye and aim of a body.
+// The eye of a body, and its aim: the look plus the weapon's recoil.
 glm::dvec3 eyePosition(const Player& p);
 glm::dvec3 aimDirection(const Player& p);
 

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <utility>
 
 #include "core/hex.hpp"
 #include "config/colours.hpp"
+#include "config/bots.hpp"
 #include "config/match_envelope.hpp"
+#include "config/modes.hpp"
 #include "game/health.hpp"
 
 namespace cf {
@@ -33,11 +36,84 @@ Match::Match(MatchOptions opts, World world, const std::vector<BlockEdit>& spawn
   fallbackStart_ =
       spawnPoints_.empty() ? standingSpotNear(world_, world_.sx() / 2, world_.sz() / 2) : spawnPoints_.front();
 
+  squads_ = squadNames(opts_.seed);
+  random_ = [engine = std::mt19937(std::random_device{}())]() mutable {
+    return std::uniform_real_distribution<double>(0, 1)(engine);
+  };
+
   auto local = std::make_unique<Player>(0, opts_.localName, false, parseHexColour(playerColour(0)), fallbackStart_);
   local->yaw = startYaw_;
-  local->inv.resetForLife();
-  local->snapshotRenderPose();
   players_.push_back(std::move(local));
+
+  // Bots: each at the spawn point after the player's (wrapping), named in turn; their brains
+  // arrive with the bot issue, so for now they stand where they spawn.
+  const ModeRow* mode = findMode(opts_.rules);
+  // Every seat but the player's own may hold a bot.
+  const int seats = mode ? std::max(0, mode->maxPlayers - 1) : 0;
+  const int bots = std::clamp(opts_.botCount, 0, seats);
+  for (int i = 0; i < bots; ++i) {
+    const glm::dvec3 at =
+        spawnPoints_.empty() ? fallbackStart_ : spawnPoints_[static_cast<std::size_t>(i + 1) % spawnPoints_.size()];
+    const int id = i + 1;
+    auto bot = std::make_unique<Player>(id, std::string(kBotNames[static_cast<std::size_t>(i) % kBotNames.size()]), true,
+                                        parseHexColour(playerColour(id)), at,
+                                        mode && mode->coop ? kCoopBotHealth : kMatch.maxHealth);
+    players_.push_back(std::move(bot));
+  }
+  for (auto& p : players_) {
+    p->inv.resetForLife();
+    p->weapons.fillAmmo();
+    p->snapshotRenderPose();
+  }
+  syncTeams();
+}
+
+void Match::syncTeams() {
+  const ModeRow* mode = findMode(normalizeModeId(opts_.rules));
+  std::vector<TeamBody> bodies;
+  for (const auto& p : players_) {
+    const BodyKind kind = p->team == kTeamHostiles    ? BodyKind::hostile
+                          : p->team == kTeamResidents ? BodyKind::resident
+                          : p->isBot                  ? BodyKind::bot
+                                                      : BodyKind::human;
+    bodies.push_back({p->id, kind});
+  }
+  // Offline the room is the local player alone.
+  const int members[] = {local().id};
+  const std::vector<int> teams = assignTeams(*mode, members, bodies);
+  for (std::size_t i = 0; i < players_.size() && i < teams.size(); ++i) players_[i]->team = teams[i];
+}
+
+glm::dvec3 Match::pickSpawnFor(Player& p) {
+  std::vector<BodyPlace> places;
+  for (const auto& o : players_) places.push_back({o->id, o->team, o->alive && !o->spectator, o->body.pos});
+  const SpawnCrowd crowd = spawnCrowd(places, p.id, p.team, hasTeams());
+  SpawnInput in{
+      .team = p.team,
+      .teams = hasTeams(),
+      .towerDefence = opts_.rules == "td",
+      .sites = spawnPoints_,
+      .threats = crowd.threats,
+      .allies = crowd.allies,
+      .centre = standingSpotNear(world_, world_.sx() / 2, world_.sz() / 2),
+  };
+  if (const auto prev = previousSites_.find(p.id); prev != previousSites_.end()) in.previousSite = prev->second;
+  const SpawnChoice choice = pickSpawn(world_, in, random_);
+  if (choice.site) previousSites_[p.id] = *choice.site;
+  return choice.pos;
+}
+
+void Match::processDeaths() {
+  for (auto& p : players_) {
+    if (p->alive || p->netRemote || p->spectator || p->team == kTeamHostiles || p->team == kTeamResidents) continue;
+    if (p->deathT < respawnDelayFor(false)) continue;
+    const double health = p->maxHealth;
+    if (!p->respawnAt(pickSpawnFor(*p), health)) continue;
+    deathBooked_.erase(p->id);
+    p->inv.resetForLife();
+    p->weapons.fillAmmo();
+    p->weapons.clearRecoil();
+  }
 }
 
 
@@ -57,15 +133,27 @@ void Match::fixedUpdate(double dt) {
   InputSource& live = input_ ? *input_ : frozen_;
   live.update();
 
-  // Bodies simulated here (network, puppets and brains join as their rules land).
+  // Bodies simulated here: the local player on its input, bots idle until their brains land.
   InputSource& localInput = inputFrozen_ ? static_cast<InputSource&>(frozen_) : live;
-  localEvents_ = local().update(dt, localInput, world_);
-  stepHands(local(), localInput, dt);
-
-  // Deaths of bodies simulated here: the void.
   for (auto& p : players_) {
-    if (p->alive && p->belowWorld()) p->dieInVoid();
+    if (p->netRemote) continue;
+    const bool isLocal = p.get() == &local();
+    InputSource& in = isLocal ? localInput : frozen_;
+    const BodyEvents events = p->update(dt, in, world_);
+    if (isLocal) localEvents_ = events;
+    stepHands(*p, in, dt);
   }
+
+  // Deaths of bodies simulated here that no attacker caused: the void, lava, fire, drowning and
+  // falls, each booked once.
+  for (auto& p : players_) {
+    if (p->netRemote) continue;
+    if (p->alive && p->belowWorld()) p->dieInVoid();
+    if (!p->alive && p->envDeath != EnvCause::none && !deathBooked_.contains(p->id)) bookEnvironmentalDeath(*p);
+  }
+
+  // Respawns.
+  processDeaths();
 
   // The match clock (the win check follows as the modes land).
   if (clockRuns()) timeLeft_ -= dt;

@@ -1,7 +1,13 @@
 // Match: the simulation of one match: world, clock and the fixed step, with no graphics at all.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,11 +18,43 @@
 #include "game/input/frozen_input.hpp"
 #include "game/input/input_source.hpp"
 #include "game/match_options.hpp"
+#include "game/kill_feed.hpp"
 #include "game/player.hpp"
+#include "game/spawning.hpp"
+#include "game/teams.hpp"
 #include "game/world_edits.hpp"
 #include "world/world.hpp"
 
 namespace cf {
+
+// What the view shows of the fight: markers and banners for the local player.
+struct CombatEvent {
+  enum class Kind : std::uint8_t { KillMarker, Critical };
+  Kind kind = Kind::KillMarker;
+  int target = 0;
+  bool headshot = false;
+  bool critical = false;
+};
+
+// A hit on a body another peer owns, to be sent to that owner.
+struct DamageClaim {
+  int target = 0;
+  int amount = 0;
+  std::string weapon;
+  int attacker = 0;
+};
+
+// A body's brain is told it was hurt (by whom, from where).
+struct WakeNote {
+  int target = 0;
+  std::optional<int> attacker;
+  glm::dvec3 from{0};
+};
+
+struct StreakNote {
+  int points = 0;
+  std::string label;
+};
 
 struct MatchSummary {
   bool over = false;
@@ -71,6 +109,36 @@ class Match {
   // Whether a living body's box covers any part of the cell.
   bool cellOccupied(int x, int y, int z) const;
 
+  // ---- damage and kills ----
+  // Every hit goes through here. Refused (false, nothing changed) for an amount that is not a
+  // finite positive number no larger than the largest single hit the game deals, for team-mates
+  // where there are sides, and for bodies another peer owns (a claim is sent instead). True when
+  // this call killed the target.
+  bool damageTarget(Player& target, double amount, std::optional<glm::dvec3> dir, Player* attacker,
+                    std::string_view weaponKind, std::string_view weaponName = {}, bool headshot = false,
+                    std::string_view zone = "torso");
+  void feedKill(Player* killer, Player& victim, std::string_view weaponKind, std::string_view weaponName,
+                std::string_view cause, std::optional<int> assist, bool headshot, bool critical);
+  // The streak purse: whole points are added to the streak, fractions carried.
+  void awardStreak(Player& p, double points, std::string_view label, bool objective = false);
+  void resetStreak(Player& p);
+  bool isHostile(const Player& a, const Player& b) const;
+  // The two squad names of this match, upper case, drawn from its seed.
+  const SquadNames& squads() const { return squads_; }
+  // Puts every body on its side (at construction, and when the room's roster changes).
+  void syncTeams();
+  // Where a (re)spawning body is placed now.
+  glm::dvec3 pickSpawnFor(Player& p);
+  // Kills less casualties per team (0, 1, 2), never below 0.
+  std::array<int, 3> teamScores() const;
+  const KillLog& killLog() const { return killLog_; }
+  Player* playerById(int id);
+  // Drained by the view, the network and the brains.
+  std::vector<CombatEvent> takeCombatEvents() { return std::exchange(combatEvents_, {}); }
+  std::vector<DamageClaim> takeDamageClaims() { return std::exchange(outgoingClaims_, {}); }
+  std::vector<WakeNote> takeWakes() { return std::exchange(wakes_, {}); }
+  std::vector<StreakNote> takeStreakNotes() { return std::exchange(streakNotes_, {}); }
+
   // ---- hands: the hotbar, use items and the block tool (weapons join them) ----
   // Cells 0-6 take that weapon cell in hand, 7 starts a medkit, 8 an armour plate; nothing for a
   // body that cannot act (dead, or held at spawn). Returns whether anything happened.
@@ -100,6 +168,16 @@ class Match {
 
  private:
   bool clockRuns() const;
+  bool hasSides() const;  // teams or co-op
+  // Brings back the dead bodies simulated here once their delay has run.
+  void processDeaths();
+  bool hasTeams() const;
+  void tallyKillKind(Player& killer, std::string_view weaponKind, std::string_view zone, bool headshot);
+  void bookCasualty(Player& resident, Player* attacker);
+  // Credits every recent attacker of the victim with an assist; the most recent one's id.
+  std::optional<int> creditAssists(Player& victim);
+  // Deaths no attacker caused: lava, fire, drowning, a fall, the void.
+  void bookEnvironmentalDeath(Player& victim);
   // The hands of one body for one step, after its movement: use timer, hotbar, block tool.
   void stepHands(Player& p, InputSource& input, double dt);
   void mineWith(Player& p);
@@ -121,6 +199,20 @@ class Match {
   std::uint32_t skyColour_ = 0x87b5e0;
   std::string themeId_ = "test";
   std::uint32_t mapDigest_ = 0;
+  struct LedgerEntry {
+    int attackerId = 0;
+    double at = 0;  // clockT of the last damaging hit
+  };
+  std::map<int, std::vector<LedgerEntry>> ledger_;  // by victim id
+  SquadNames squads_;
+  std::set<int> deathBooked_;  // bodies whose current death the feed has
+  std::map<int, glm::dvec3> previousSites_;  // by body id
+  std::function<double()> random_;           // unseeded: spawn jitter and tie-breaks
+  KillLog killLog_;
+  std::vector<CombatEvent> combatEvents_;
+  std::vector<DamageClaim> outgoingClaims_;
+  std::vector<WakeNote> wakes_;
+  std::vector<StreakNote> streakNotes_;
   double clockT_ = 0;
   double timeLeft_;
   std::uint64_t steps_ = 0;

@@ -31,6 +31,11 @@ constexpr double kFlintBurnSeconds = 4;
 
 bool canAct(const Player& p) { return p.alive && p.spawnHold <= 0; }
 
+// The launcher can be taken while it has rockets (or free ones are running) or a special waits.
+bool canUseLauncher(const Player& p) {
+  return p.weapons.rocketAmmo > 0 || p.weapons.rocketTimer > 0 || p.weapons.specialReady(p.alive);
+}
+
 std::optional<int> cellOf(double metres) { return floorToCell(metres); }
 
 }  // namespace
@@ -46,21 +51,21 @@ bool Match::hotbarActivate(Player& p, int cell) {
   if (!canAct(p) || cell < 0 || cell >= kHotbarCells) return false;
   if (cell == kMedkitCell) return startUse(p, "medkit");
   if (cell == kArmorCell) return startUse(p, "armor");
-  p.inv.heldCell = cell;
+  // The launcher cell also starts a ready special (specials join with the streaks).
+  p.weapons.switchSlot(cell);
   return true;
 }
 
 void Match::cycleSlot(Player& p) {
   if (!canAct(p)) return;
   for (int t = 1; t <= kHotbarCells; ++t) {
-    const int e = (p.inv.heldCell + t) % kHotbarCells;
-    // The launcher cell waits for the launcher itself (weapons).
-    if (e == kCellLauncher) continue;
+    const int e = (p.weapons.slotIndex + t) % kHotbarCells;
+    if (e == kCellLauncher && !canUseLauncher(p)) continue;
     if (e == kMedkitCell || e == kArmorCell) {
       if (hotbarActivate(p, e)) return;
       continue;
     }
-    p.inv.heldCell = e;
+    p.weapons.switchSlot(e);
     return;
   }
 }
@@ -80,7 +85,7 @@ void Match::stepHands(Player& p, InputSource& input, double dt) {
     if (input.pressed(ActionName::fire)) cancelUse(p);
     return;
   }
-  if (p.inv.heldCell != kCellBlocks) return;
+  if (p.weapons.slotIndex != kCellBlocks) return;
   // The block tool: one block per press.
   if (input.pressed(ActionName::fire)) mineWith(p);
   if (input.pressed(ActionName::ads) || input.pressed(ActionName::reload)) placeWith(p);

@@ -10,6 +10,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "combat/weapon_state.hpp"
 #include "game/body_physics.hpp"
 #include "config/body.hpp"
 #include "config/match_envelope.hpp"
@@ -168,8 +169,9 @@ struct Player {
   EnvCause envDeath = EnvCause::none;
   double bounceFx = 0;
 
-  // ---- carried items and blocks ----
+  // ---- carried items, blocks and weapons ----
   Inventory inv;
+  WeaponState weapons;
 
   // ---- effects owned elsewhere (stims, flags, streaks, vehicles) ----
   double stimT = 0;

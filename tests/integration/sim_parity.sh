@@ -59,8 +59,8 @@ cases=(
   "map cf-lx2k3-9zz random 30 jump -"
   "test - - 15 north -"
   "test - - 30 swim -"
-  "test - - 40 drown \"deathCause\":\"DROWNED\""
-  "test - - 20 lava \"deathCause\":\"LAVA\""
+  "test - - 40 drown \"weapon\":\"DROWNED\""
+  "test - - 20 lava \"weapon\":\"LAVA\""
 )
 
 position() { grep -o '"position":{[^}]*}' <<<"$1"; }

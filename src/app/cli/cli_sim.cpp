@@ -98,6 +98,9 @@ CliResult cmdSim(const std::vector<std::string>& args) {
   for (const auto& [id, n] : s.localStock) stock[std::string(blockIdentifier(id))] = n;
   nlohmann::json items = nlohmann::json::object();
   for (const ItemCount& c : s.localItems) items[std::string(c.kind)] = c.count;
+  nlohmann::json kills = nlohmann::json::array();
+  for (const KillRecord& k : match->killLog().records())
+    kills.push_back({{"killer", k.killer.name}, {"victim", k.victim.name}, {"weapon", k.weapon}, {"headshot", k.headshot}});
   nlohmann::json out = {
       {"world", opts.world.empty() ? "map" : opts.world},
       {"theme", match->themeId()},
@@ -115,6 +118,9 @@ CliResult cmdSim(const std::vector<std::string>& args) {
       {"stock", stock},
       {"items", items},
       {"terrainLog", s.terrainLog},
+      {"squads", match->squads().names},
+      {"kills", kills},
+      {"deaths", match->local().stats.deaths},
   };
   return {0, out.dump() + "\n", ""};
 }

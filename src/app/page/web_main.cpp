@@ -119,7 +119,7 @@ void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c
   if (!page->game) return;
   const cf::Player& me = page->game->match().local();
   cf::probes::publishLocal({me.body.pos.x, me.body.pos.y, me.body.pos.z, me.yaw, me.pitch, me.health, me.armor,
-                            me.inv.heldCell, me.inv.totalBlocks()});
+                            me.weapons.slotIndex, me.inv.totalBlocks()});
   const std::string hp = "HP " + std::to_string(static_cast<int>(std::ceil(me.health))) +
                          (me.armor > 0 ? "  \u00b7  ARMOR " + std::to_string(static_cast<int>(std::ceil(me.armor))) : "");
   cf_set_text("health", hp.c_str());

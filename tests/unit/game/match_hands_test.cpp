@@ -51,13 +51,13 @@ TEST(MatchHands, KeyEightHealsAndFireCancels) {
 
 TEST(MatchHands, CycleSkipsTheLauncherAndTakesUsableItems) {
   HandsFixture f;
-  f.me().inv.heldCell = kCellThrowable;
+  f.me().weapons.switchSlot(kCellThrowable);
   f.hold({ActionName::slotCycle});
-  EXPECT_EQ(f.me().inv.heldCell, kCellBlocks);  // the launcher cell waits for a launcher
+  EXPECT_EQ(f.me().weapons.slotIndex, kCellBlocks);  // the launcher cell waits for a launcher
   f.hold({ActionName::slotCycle});
   // A medkit at full health cannot start, the plate can: the cycle starts it.
   EXPECT_EQ(f.me().inv.usingItem, useItemIndex("armor"));
-  EXPECT_EQ(f.me().inv.heldCell, kCellBlocks);
+  EXPECT_EQ(f.me().weapons.slotIndex, kCellBlocks);
 }
 
 TEST(MatchHands, WaterBucketStraightDownFillsTheCellAboveTheFloor) {
@@ -85,7 +85,7 @@ TEST(MatchHands, BlockToolMinesIntoTheStockAndPlacesBack) {
   HandsFixture f;
   f.me().pitch = -1.2;  // the floor a step ahead
   f.hold({ActionName::slot7});
-  EXPECT_EQ(f.me().inv.heldCell, kCellBlocks);
+  EXPECT_EQ(f.me().weapons.slotIndex, kCellBlocks);
   f.hold({ActionName::fire});
   EXPECT_EQ(f.me().inv.blockCount(STONE), 1);
   EXPECT_EQ(f.match->world().getBlock(12, 3, 11), AIR);

@@ -37,9 +37,13 @@ TEST(CliSim, ScriptedLocalPlayer) {
   EXPECT_EQ(walk["health"], 100);
 
   // Turn right by 45 degrees toward the lava pool, walk in, and burn once the spawn grace is over.
+  // The body comes back after the respawn delay; the feed keeps the death.
   const auto lava = simWith("0 look:0.7853981633974483,0\n1-900 forward\n", "15");
-  EXPECT_EQ(lava["deathCause"], "LAVA");
-  EXPECT_EQ(lava["health"], 0);
+  EXPECT_EQ(lava["deaths"], 1);
+  ASSERT_EQ(lava["kills"].size(), 1u);
+  EXPECT_EQ(lava["kills"][0]["victim"], "PLAYER");
+  EXPECT_EQ(lava["kills"][0]["killer"], "PLAYER");  // a hazard death is booked to the victim
+  EXPECT_EQ(lava["kills"][0]["weapon"], "LAVA");
 }
 
 TEST(CliSim, RefusesBadArguments) {
