@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/blasts.hpp"
 #include "config/body.hpp"
 #include "config/modes.hpp"
 #include "config/weapons.hpp"
@@ -25,6 +26,11 @@ constexpr double kWaterMiss = 3;
 constexpr double kLavaReach = 9;
 constexpr double kLavaMiss = 6;
 constexpr double kLavaCarveRadius = 1;
+constexpr double kLavaStep = 0.5;
+constexpr double kLavaStrikeUp = 1.1;     // m between the point and a struck body's feet
+constexpr double kLavaStrikeSide = 0.7;   // m across
+// 0.7 of the TNT blast's peak, to the nearest point.
+const double kLavaStrikeDamage = jsRound(0.7 * findBlast("tnt")->damage);
 constexpr double kFlintReachPerMine = 1.6;
 constexpr double kFlintBodyReach = 3.6;
 constexpr double kFlintBurnSeconds = 4;
@@ -126,7 +132,23 @@ void Match::useItemEffect(Player& p, std::string_view kind) {
     if (x && y && z && world_.getBlock(*x, *y, *z) == AIR) edits_.commitEdit(*x, *y, *z, WATER);
   } else if (kind == "bucketLava") {
     const auto hit = world_.raycast(eye, d, kLavaReach);
-    const glm::dvec3 at = hit ? glm::dvec3(hit->px, hit->py, hit->pz) : eye + kLavaMiss * d;
+    glm::dvec3 at = hit ? glm::dvec3(hit->px, hit->py, hit->pz) : eye + kLavaMiss * d;
+    // The molten rock strikes the first other body along the throw.
+    const double reach = hit ? hit->dist : kLavaReach;
+    Player* struck = nullptr;
+    for (double s = kLavaStep; s <= reach && !struck; s += kLavaStep) {
+      const glm::dvec3 q = eye + s * d;
+      for (const auto& other : players_) {
+        if (other.get() == &p || !other->alive || other->spectator) continue;
+        const double dx = other->body.pos.x - q.x, dz = other->body.pos.z - q.z;
+        if (std::fabs(other->body.pos.y - q.y) <= kLavaStrikeUp && dx * dx + dz * dz <= kLavaStrikeSide * kLavaStrikeSide) {
+          struck = other.get();
+          at = q;
+          break;
+        }
+      }
+    }
+    if (struck) damageTarget(*struck, kLavaStrikeDamage, d, &p, "explosion", "LAVA BUCKET");
     const auto x = cellOf(at.x), y = cellOf(at.y), z = cellOf(at.z);
     if (!x || !y || !z) return;
     const std::vector<BlockEdit> carved = world_.damageSphere(*x, *y, *z, kLavaCarveRadius);

@@ -72,6 +72,25 @@ TEST(MatchHands, WaterBucketStraightDownFillsTheCellAboveTheFloor) {
   EXPECT_EQ(f.match->edits().terrainLog().size(), 1u);
 }
 
+TEST(MatchHands, LavaBucketStrikesTheBodyAheadAndFillsTheCrater) {
+  auto match = std::make_unique<Match>(MatchOptions{.rules = "ffa", .world = "test", .botCount = 1},
+                                       test::TestMap(24, 12, 24).ground(3).open(),
+                                       std::vector<BlockEdit>{{12, 3, 12, STONE}, {12, 3, 9, STONE}});
+  Player& me = match->local();
+  Player& target = *match->players()[1];
+  for (const auto& p : match->players()) p->spawnGrace = 0;
+  me.pitch = -0.3;
+  me.inv.collectItem("bucketLava");
+  me.inv.beginUse("bucketLava");
+  for (int i = 0; i < 35; ++i) match->fixedUpdate(kStep);
+  EXPECT_EQ(target.health, 100 - 77);
+  EXPECT_EQ(target.lastHitWeapon, "explosion");
+  int lava = 0;
+  for (int z = 7; z <= 11; ++z)
+    for (int y = 2; y <= 6; ++y) lava += match->world().getBlock(12, y, z) == LAVA;
+  EXPECT_GT(lava, 0);
+}
+
 TEST(MatchHands, FlintAndSteelLightsTheAirAboveTheBlockLookedAt) {
   HandsFixture f;
   f.me().pitch = -1.2;
