@@ -20,6 +20,16 @@ done
 check rng s1 nope
 check nope
 
+# Hit damage rounds the same way in both builds.
+check hit pistol 10 torso
+check hit pistol 10 head --helmet
+check hit rifle 37 torso
+check hit shotgun 15.5 arms
+check hit knife 1 torso --behind
+check hit laser 12 legs
+check hit pistol -1 torso
+check hit nope 1 torso
+
 # Every catalogue the tool can print must agree too, once it exists.
 for sub in stamp ruleset "atlas --digest"; do
   if "$native" help 2>/dev/null | grep -q "^  ${sub%% *} "; then check $sub; fi

@@ -6,6 +6,7 @@
 
 #include "app/cli/cli_atlas.hpp"
 #include "app/cli/cli_balance.hpp"
+#include "app/cli/cli_hit.hpp"
 #include "app/cli/cli_map.hpp"
 #include "app/cli/cli_sim.hpp"
 #include "app/cli/cli_timing.hpp"
@@ -81,6 +82,8 @@ const std::vector<Command>& commands() {
        "sim [--world test|map] [--seed TEXT] [--theme ID] [--seconds S] [--script FILE] [--rules ID]  a headless "
        "match as JSON",
        cmdSim},
+      {"hit", "hit WEAPON DISTANCE ZONE [--helmet] [--behind]  body damage of one pellet or swing at DISTANCE m to ZONE",
+       cmdHit},
   };
   return table;
 }
