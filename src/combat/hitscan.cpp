@@ -77,6 +77,22 @@ glm::dvec3 coneJitter(const glm::dvec3& dir, double spread, const RandomSource& 
   return unit(dir + a * u + b * v);
 }
 
+namespace {
+
+// Where a pellet's limb is read: its height where it enters the box (head, legs), and its
+// sideways offset where it passes closest to the body's upright axis. Read at the entry alone,
+// every level shot would enter a side face 0.32 m out, past the 0.26 m core, and no shot could
+// strike the torso.
+glm::dvec3 zonePoint(const glm::dvec3& o, const glm::dvec3& b, double entry, const ShotTarget& body) {
+  const glm::dvec3 point = o + b * entry;
+  const double flat = b.x * b.x + b.z * b.z;
+  if (!(flat > 1e-12)) return point;
+  const double t = std::max(entry, ((body.centre.x - o.x) * b.x + (body.centre.z - o.z) * b.z) / flat);
+  return {o.x + b.x * t, point.y, o.z + b.z * t};
+}
+
+}  // namespace
+
 HitscanResult resolveHitscan(const HitscanShot& shot, const World& world, std::span<const ShotTarget> targets,
                              std::span<const HelicopterSphere> helicopters, const RandomSource& random) {
   HitscanResult out;
@@ -121,7 +137,7 @@ HitscanResult resolveHitscan(const HitscanShot& shot, const World& world, std::s
       }
     } else if (body) {
       const glm::dvec3 point = o + b * bodyDist;
-      const HitZone zone = hitZone(point, body->feet.y, body->height, body->centre);
+      const HitZone zone = hitZone(zonePoint(o, b, bodyDist, *body), body->feet.y, body->height, body->centre);
       out.hits.push_back({.target = body->id,
                           .damage = pelletDamage(shot.row, bodyDist, zone, body->helmet),
                           .headshot = zone == HitZone::head,

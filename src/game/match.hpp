@@ -18,6 +18,8 @@
 #include "game/input/frozen_input.hpp"
 #include "game/input/input_source.hpp"
 #include "game/match_options.hpp"
+#include "combat/hit.hpp"
+#include "combat/hitscan.hpp"
 #include "game/kill_feed.hpp"
 #include "game/player.hpp"
 #include "game/spawning.hpp"
@@ -29,11 +31,32 @@ namespace cf {
 
 // What the view shows of the fight: markers and banners for the local player.
 struct CombatEvent {
-  enum class Kind : std::uint8_t { KillMarker, Critical };
+  enum class Kind : std::uint8_t { KillMarker, Critical, HitMarker };
   Kind kind = Kind::KillMarker;
   int target = 0;
   bool headshot = false;
   bool critical = false;
+  int damage = 0;           // hit markers: the damage number
+  glm::dvec3 point{0};      // hit markers: where it landed
+};
+
+// A resolved shot, for tracers and muzzle flashes.
+struct ShotTrace {
+  int shooter = 0;
+  std::string kind;
+  glm::dvec3 from{0};
+  glm::dvec3 to{0};
+  bool impact = false;  // the tracer ends on the world or a helicopter
+  glm::dvec3 impactNormal{0};
+};
+
+// A projectile or a thrown charge leaving the shooter; its flight belongs to the projectile rules.
+struct Launch {
+  int shooter = 0;
+  std::string kind;
+  glm::dvec3 origin{0};
+  glm::dvec3 dir{0};
+  double speed = 0;
 };
 
 // A hit on a body another peer owns, to be sent to that owner.
@@ -138,6 +161,14 @@ class Match {
   std::vector<DamageClaim> takeDamageClaims() { return std::exchange(outgoingClaims_, {}); }
   std::vector<WakeNote> takeWakes() { return std::exchange(wakes_, {}); }
   std::vector<StreakNote> takeStreakNotes() { return std::exchange(streakNotes_, {}); }
+  std::vector<ShotTrace> takeShots() { return std::exchange(shots_, {}); }
+  std::vector<Launch> takeLaunches() { return std::exchange(launches_, {}); }
+
+  // ---- weapons ----
+  // One pull resolved: melee swings, hitscan pellets through the world and the bodies, launches.
+  void resolveFire(Player& shooter, const FireRequest& request);
+  // A resolved hit becomes damage from the attacker's eye toward the point, with its weapon.
+  void applyHit(const Hit& hit, Player& attacker);
 
   // ---- hands: the hotbar, use items and the block tool (weapons join them) ----
   // Cells 0-6 take that weapon cell in hand, 7 starts a medkit, 8 an armour plate; nothing for a
@@ -184,6 +215,11 @@ class Match {
   void placeWith(Player& p);
   // What a use item does when its use completes, where the body itself cannot do it.
   void useItemEffect(Player& p, std::string_view kind);
+  // Weapons of one body for one step (its timers run with the hands): reload, the trigger
+  // rule, melee.
+  void stepWeapons(Player& p, InputSource& input, double dt);
+  FireContext fireContextOf(const Player& p) const;
+  std::vector<ShotTarget> shotTargets(const Player& shooter) const;
 
   MatchOptions opts_;
   World world_;
@@ -213,6 +249,8 @@ class Match {
   std::vector<DamageClaim> outgoingClaims_;
   std::vector<WakeNote> wakes_;
   std::vector<StreakNote> streakNotes_;
+  std::vector<ShotTrace> shots_;
+  std::vector<Launch> launches_;
   double clockT_ = 0;
   double timeLeft_;
   std::uint64_t steps_ = 0;

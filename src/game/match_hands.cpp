@@ -78,6 +78,7 @@ void Match::cycleSlot(Player& p) {
 
 void Match::stepHands(Player& p, InputSource& input, double dt) {
   p.inv.buildTimer = std::max(0.0, p.inv.buildTimer - dt);
+  p.weapons.tickTimers(dt, fireContextOf(p));
   tickUse(p, dt, [this, &p](std::string_view kind) { useItemEffect(p, kind); });
   if (!canAct(p)) return;
   constexpr ActionName kSlots[] = {ActionName::slot1, ActionName::slot2, ActionName::slot3,
@@ -91,7 +92,10 @@ void Match::stepHands(Player& p, InputSource& input, double dt) {
     if (input.pressed(ActionName::fire)) cancelUse(p);
     return;
   }
-  if (p.weapons.slotIndex != kCellBlocks) return;
+  if (p.weapons.slotIndex != kCellBlocks) {
+    stepWeapons(p, input, dt);
+    return;
+  }
   // The block tool: one block per press.
   if (input.pressed(ActionName::fire)) mineWith(p);
   if (input.pressed(ActionName::ads) || input.pressed(ActionName::reload)) placeWith(p);

@@ -79,8 +79,8 @@ const std::vector<Command>& commands() {
       {"timing", "timing SEED THEME [--repeat N]  median milliseconds to generate a map and mesh all its chunks",
        cmdTiming},
       {"sim",
-       "sim [--world test|map] [--seed TEXT] [--theme ID] [--seconds S] [--script FILE] [--rules ID]  a headless "
-       "match as JSON",
+       "sim [--world test|map] [--seed TEXT] [--theme ID] [--seconds S] [--script FILE|-] [--rules ID] [--bots N]  "
+       "a headless match as JSON",
        cmdSim},
       {"hit", "hit WEAPON DISTANCE ZONE [--helmet] [--behind]  body damage of one pellet or swing at DISTANCE m to ZONE",
        cmdHit},

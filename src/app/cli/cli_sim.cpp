@@ -56,7 +56,8 @@ CliResult cmdSim(const std::vector<std::string>& args) {
   SimScript script;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "--world" || a == "--seconds" || a == "--seed" || a == "--theme" || a == "--rules" || a == "--script") &&
+    if ((a == "--world" || a == "--seconds" || a == "--seed" || a == "--theme" || a == "--rules" || a == "--script" ||
+         a == "--bots") &&
         i + 1 >= args.size())
       return cliRefusal(a + " needs a value");
     if (a == "--world") {
@@ -72,6 +73,10 @@ CliResult cmdSim(const std::vector<std::string>& args) {
       opts.seed = args[++i];
     } else if (a == "--theme") {
       opts.theme = args[++i];
+    } else if (a == "--bots") {
+      const auto n = toIntChecked(parseJsNumber(args[++i]), 0, 64);
+      if (!n) return cliRefusal("sim: --bots must be a whole number from 0 to 64");
+      opts.botCount = static_cast<int>(*n);
     } else if (a == "--rules") {
       opts.rules = args[++i];
     } else if (a == "--script") {

@@ -73,9 +73,9 @@ TEST(Hitscan, OnePelletOnABody) {
       {"head", 6.6, kLaneZ, false, HitZone::head, 38},
       {"head under a helmet", 6.6, kLaneZ, true, HitZone::head, 29},
       {"legs", 5.3, kLaneZ, false, HitZone::legs, 21},
-      // The zone is read at the entry point, and a level shot enters a side face 0.32 off the
-      // centre: past the 0.26 core, so arms.
-      {"chest height", 6.2, kLaneZ, false, HitZone::arms, 22},
+      // The limb's sideways offset is read where the pellet passes closest to the body's axis:
+      // through the middle is torso, 0.29 off it (past the 0.26 core) is an arm.
+      {"chest height", 6.2, kLaneZ, false, HitZone::torso, 25},
       {"chest height, off the middle", 6.2, kLaneZ + 0.29, false, HitZone::arms, 22},
   };
   for (const auto& c : cases) {

@@ -116,5 +116,18 @@ TEST(CliSim, MiningStraightDownStocksTheBlocks) {
   EXPECT_EQ(after["items"], nlohmann::json::parse(R"({"medkit": 1, "armor": 1})"));
 }
 
+// The summary names the seed's two squads and starts with an empty kill list; the bot count is
+// checked like every other number.
+TEST(CliSim, BotsSquadsAndKillsInTheSummary) {
+  const CliResult idle = cmdSim({"--world", "test", "--seconds", "0", "--bots", "1", "--seed", "s1"});
+  ASSERT_EQ(idle.exitCode, 0) << idle.err;
+  const auto summary = nlohmann::json::parse(idle.out);
+  ASSERT_EQ(summary["squads"].size(), 2u);
+  EXPECT_NE(summary["squads"][0], summary["squads"][1]);
+  EXPECT_EQ(summary["kills"], nlohmann::json::array());
+  const CliResult bad = cmdSim({"--bots", "-1"});
+  EXPECT_EQ(bad.exitCode, 2);
+}
+
 }  // namespace
 }  // namespace cf
