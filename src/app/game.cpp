@@ -5,6 +5,7 @@
 
 #include "render/atlas.hpp"
 #include "render/crack_overlay.hpp"
+#include "render/shot_effects.hpp"
 #include "config/movement.hpp"
 
 namespace cf {
@@ -74,6 +75,15 @@ void Game::syncChunks() {
 
 static_assert(kCrackStages == kDamageStages, "one crack texture per damage stage");
 
+void Game::syncShots(double frameDt) {
+  const bool had = !shots_.empty();
+  for (const ShotTrace& s : match_->takeShots()) shots_.add(s.from, s.to, s.kind == "laser");
+  shots_.tick(frameDt);
+  // Nothing drawn and nothing to draw: the renderer already holds no lines.
+  if (!had && shots_.empty()) return;
+  renderer_->setLines(shots_.lines());
+}
+
 void Game::syncCracks() {
   const BlockDamageMap& damage = match_->edits().blockDamage();
   if (damage.version() == crackVersion_) return;
@@ -117,6 +127,7 @@ void Game::render(double frameDt, double alpha) {
   alpha = std::clamp(alpha, 0.0, 1.0);
   syncChunks();
   syncCracks();
+  syncShots(frameDt);
   renderer_->render(scene_, placeCamera(frameDt, alpha));
 }
 

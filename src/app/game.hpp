@@ -11,6 +11,7 @@
 #include "render/camera_rig.hpp"
 #include "render/chunk_mesher.hpp"
 #include "render/quality.hpp"
+#include "render/shot_effects.hpp"
 #include "render/scene.hpp"
 
 namespace cf {
@@ -57,6 +58,8 @@ class Game {
   void uploadAllChunks();
   // Hands the renderer the cubes of the most recently damaged blocks when the damage changed.
   void syncCracks();
+  // New shots become tracers and flashes; live ones age by the frame.
+  void syncShots(double frameDt);
   ViewCamera placeCamera(double frameDt, double alpha);
 
   GameHost& host_;
@@ -73,6 +76,7 @@ class Game {
   bool contextLost_ = false;
   bool started_ = false;
   std::uint64_t crackVersion_ = 0;
+  ShotEffects shots_;
 };
 
 }  // namespace cf

@@ -75,6 +75,7 @@ std::string weaponLabel(std::string_view weapon) {
 
 void KillLog::add(KillRecord record) {
   records_.push_back(std::move(record));
+  ++added_;
   while (records_.size() > static_cast<std::size_t>(kMatch.killLogEntries)) records_.pop_front();
 }
 

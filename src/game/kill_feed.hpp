@@ -45,9 +45,12 @@ class KillLog {
  public:
   void add(KillRecord record);
   const std::deque<KillRecord>& records() const { return records_; }
+  // Records ever added: a view redraws the feed when this moved.
+  std::size_t added() const { return added_; }
 
  private:
   std::deque<KillRecord> records_;
+  std::size_t added_ = 0;
 };
 
 }  // namespace cf

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 
@@ -68,6 +69,33 @@ EM_JS(void, cf_show_hint, (const char* text, double seconds), {
   clearTimeout(el.__timer);
   el.__timer = setTimeout(() => { el.hidden = true; }, seconds * 1000);
 });
+// The hit marker over the crosshair: shown for a moment, red for a headshot.
+EM_JS(void, cf_hit_marker, (int headshot), {
+  const el = document.getElementById('hitmarker');
+  if (!el) return;
+  el.classList.toggle('head', !!headshot);
+  el.classList.add('on');
+  clearTimeout(el.__timer);
+  el.__timer = setTimeout(() => el.classList.remove('on'), 160);
+});
+// The kill feed's rows: [killer, weapon, victim, mine] each; texts are set as text.
+EM_JS(void, cf_feed, (const char* json), {
+  const box = document.getElementById('feed');
+  if (!box) return;
+  box.replaceChildren(...JSON.parse(UTF8ToString(json)).map(([killer, weapon, victim, mine]) => {
+    const row = document.createElement('div');
+    row.className = 'feed-row' + (mine ? ' mine' : '');
+    const k = document.createElement('span');
+    k.textContent = killer;
+    const w = document.createElement('span');
+    w.className = 'feed-weapon';
+    w.textContent = weapon;
+    const v = document.createElement('span');
+    v.textContent = victim;
+    row.append(k, w, v);
+    return row;
+  }));
+});
 EM_JS(void, cf_location_search, (char* buf, int cap), { stringToUTF8(location.search || '', buf, cap); });
 EM_JS(void, cf_user_agent, (char* buf, int cap), { stringToUTF8(navigator.userAgent || '', buf, cap); });
 
@@ -82,6 +110,8 @@ class DomGraphicsNotice final : public cf::GraphicsNotice {
 struct Page;
 Page* page = nullptr;
 
+constexpr std::size_t kFeedRows = 5;
+
 // Counts drawn frames and reports each one to the probes and the plain health readout.
 class ReportingRenderer final : public cf::Renderer {
  public:
@@ -95,6 +125,7 @@ class ReportingRenderer final : public cf::Renderer {
   void removeChunk(int i) override { inner_->removeChunk(i); }
   void setCrackTextures(const cf::RgbaImage& strip) override { inner_->setCrackTextures(strip); }
   void setCracks(const cf::MeshData& cubes) override { inner_->setCracks(cubes); }
+  void setLines(const cf::MeshData& lines) override { inner_->setLines(lines); }
   void render(const cf::SceneLights& l, const cf::ViewCamera& c) override;
 
  private:
@@ -112,6 +143,24 @@ struct Page {
   std::unique_ptr<cf::TexturePackPage> packs;
 };
 
+// Hit markers for the local player's hits, and the kill feed when a death was added.
+void showCombat(cf::Match& match) {
+  for (const cf::CombatEvent& e : match.takeCombatEvents()) {
+    if (e.kind == cf::CombatEvent::Kind::HitMarker) cf_hit_marker(e.headshot ? 1 : 0);
+  }
+  static std::size_t shown = 0;
+  if (match.killLog().added() == shown) return;
+  shown = match.killLog().added();
+  const auto& records = match.killLog().records();
+  nlohmann::json rows = nlohmann::json::array();
+  const std::size_t from = records.size() > kFeedRows ? records.size() - kFeedRows : 0;
+  for (std::size_t i = from; i < records.size(); ++i) {
+    const cf::KillRecord& r = records[i];
+    rows.push_back({r.killer.name, r.weapon, r.victim.name, r.mine});
+  }
+  cf_feed(rows.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+}
+
 void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c) {
   inner_->render(l, c);
   frames_ += 1;
@@ -123,6 +172,15 @@ void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c
   const std::string hp = "HP " + std::to_string(static_cast<int>(std::ceil(me.health))) +
                          (me.armor > 0 ? "  \u00b7  ARMOR " + std::to_string(static_cast<int>(std::ceil(me.armor))) : "");
   cf_set_text("health", hp.c_str());
+  cf::Match& match = page->game->match();
+  nlohmann::json bodies = nlohmann::json::array();
+  for (const auto& p : match.players()) {
+    if (p.get() == &me) continue;
+    bodies.push_back({{"id", p->id}, {"x", p->body.pos.x}, {"y", p->body.pos.y}, {"z", p->body.pos.z},
+                      {"alive", p->alive}, {"health", p->health}});
+  }
+  cf::probes::publishBodies(bodies.dump(), static_cast<int>(match.killLog().added()));
+  showCombat(match);
   cf::probes::publishFrame(frames_, page->game->clock().fps(), static_cast<double>(page->game->clock().step()));
 }
 

@@ -30,6 +30,10 @@ EM_JS(void, cf_probe_local,
       (double x, double y, double z, double yaw, double pitch, double health, double armor, int cell, int blocks), {
   window.__cfLocal = { x, y, z, yaw, pitch, health, armor, cell, blocks };
 });
+EM_JS(void, cf_probe_bodies, (const char* json, int kills), {
+  window.__cfBodies = JSON.parse(UTF8ToString(json));
+  window.__cfKills = kills;
+});
 EM_JS(void, cf_probe_map, (const char* seed, const char* theme, int sky), {
   window.__cfMap = Object.freeze({ seed: UTF8ToString(seed), theme: UTF8ToString(theme), sky });
 });
@@ -48,6 +52,7 @@ void publishFrame(double frames, int fps, double steps) { cf_probe_frame(frames,
 void publishLocal(const LocalProbe& p) {
   cf_probe_local(p.x, p.y, p.z, p.yaw, p.pitch, p.health, p.armor, p.cell, p.blocks);
 }
+void publishBodies(const std::string& json, int kills) { cf_probe_bodies(json.c_str(), kills); }
 void publishMap(const std::string& seed, const std::string& theme, std::uint32_t sky) {
   cf_probe_map(seed.c_str(), theme.c_str(), static_cast<int>(sky));
 }

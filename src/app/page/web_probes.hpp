@@ -20,6 +20,9 @@ struct LocalProbe {
   int cell, blocks;
 };
 void publishLocal(const LocalProbe& p);
+// "__cfBodies": every other body ({id, x, y, z, alive, health} as JSON), and "__cfKills" (the
+// kill log's length).
+void publishBodies(const std::string& json, int kills);
 // "__cfMap": the map in play.
 void publishMap(const std::string& seed, const std::string& theme, std::uint32_t sky);
 // "__cfPack": the active texture pack, or null for an empty id.

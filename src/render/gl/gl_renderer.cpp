@@ -101,6 +101,7 @@ GlRenderer::~GlRenderer() {
     release(chunk.transparent);
   }
   release(cracks_);
+  release(lines_);
   if (program_) glDeleteProgram(program_);
 }
 
@@ -138,6 +139,7 @@ bool GlRenderer::init() {
   atlasTexture_ = 0;
   crackTexture_ = 0;
   cracks_ = {};
+  lines_ = {};
   if (atlas_.wellFormed()) uploadTexture(atlasTexture_, atlas_);
   if (crackStrip_.wellFormed()) uploadTexture(crackTexture_, crackStrip_);
   if (!crackMesh_.empty()) cracks_ = upload(crackMesh_);
@@ -151,6 +153,7 @@ void GlRenderer::dropResources() {
   atlasTexture_ = 0;
   crackTexture_ = 0;
   cracks_ = {};
+  lines_ = {};
 }
 
 void GlRenderer::setAtlas(const RgbaImage& atlas) {
@@ -170,6 +173,12 @@ void GlRenderer::setCracks(const MeshData& cubes) {
   if (!program_) return;
   release(cracks_);
   cracks_ = upload(crackMesh_);
+}
+
+void GlRenderer::setLines(const MeshData& lines) {
+  if (!program_) return;
+  release(lines_);
+  lines_ = upload(lines);
 }
 
 void GlRenderer::uploadTexture(unsigned& texture, const RgbaImage& image) {
@@ -348,6 +357,15 @@ void GlRenderer::render(const SceneLights& lights, const ViewCamera& camera) {
     glDrawElements(GL_TRIANGLES, cracks_.count, GL_UNSIGNED_INT, nullptr);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+  }
+
+  // Tracers and muzzle flashes: unlit lines, depth-tested so walls hide them.
+  if (lines_.count) {
+    glUniform1i(uUnlit_, 1);
+    glUniform1i(uHasAtlas_, 0);
+    glUniform1f(uOpacity_, 1.0f);
+    glBindVertexArray(lines_.vao);
+    glDrawElements(GL_LINES, lines_.count, GL_UNSIGNED_INT, nullptr);
   }
   glBindVertexArray(0);
 }

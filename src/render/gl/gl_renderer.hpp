@@ -24,6 +24,7 @@ class GlRenderer final : public Renderer {
   void removeChunk(int chunkIndex) override;
   void setCrackTextures(const RgbaImage& strip) override;
   void setCracks(const MeshData& cubes) override;
+  void setLines(const MeshData& lines) override;
   void render(const SceneLights& lights, const ViewCamera& camera) override;
 
  private:
@@ -51,6 +52,7 @@ class GlRenderer final : public Renderer {
   RgbaImage crackStrip_;
   MeshData crackMesh_;
   GpuMesh cracks_;
+  GpuMesh lines_;
   std::map<int, GpuChunk> chunks_;
   int width_ = 1, height_ = 1;
 };
