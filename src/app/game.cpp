@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/atlas.hpp"
+#include "game/hurt_feedback.hpp"
 #include "render/crack_overlay.hpp"
 #include "render/shot_effects.hpp"
 #include "config/movement.hpp"
@@ -128,6 +129,10 @@ void Game::render(double frameDt, double alpha) {
   syncChunks();
   syncCracks();
   syncShots(frameDt);
+  if (const auto hurt = consumeHurt(match_->local(), hurtSeen_)) {
+    rig_.addShake(hurt->shake);
+    hurt_ = hurt;
+  }
   renderer_->render(scene_, placeCamera(frameDt, alpha));
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/game_host.hpp"
 #include "core/fixed_step_clock.hpp"
+#include "game/hurt_feedback.hpp"
 #include "game/match.hpp"
 #include "render/camera_rig.hpp"
 #include "render/chunk_mesher.hpp"
@@ -51,6 +52,8 @@ class Game {
   bool disposed() const { return disposed_; }
   bool contextLost() const { return contextLost_; }
   Renderer* renderer() { return renderer_.get(); }
+  // The local player's latest hurt feedback since the last call (the page's vignette and arrow).
+  std::optional<HurtFeedback> takeHurt() { return std::exchange(hurt_, std::nullopt); }
 
  private:
   void applyQuality(std::string_view tier, bool force);
@@ -77,6 +80,8 @@ class Game {
   bool started_ = false;
   std::uint64_t crackVersion_ = 0;
   ShotEffects shots_;
+  std::uint32_t hurtSeen_ = 0;
+  std::optional<HurtFeedback> hurt_;
 };
 
 }  // namespace cf

@@ -14,6 +14,13 @@
 
 namespace cf {
 
+namespace {
+// A spectator watches from above the map centre, looking down over it.
+constexpr double kSpectateMinHeight = 34;
+constexpr double kSpectateAbove = 10;
+constexpr double kSpectatePitch = -0.9;
+}  // namespace
+
 glm::dvec3 standingSpotNear(const World& world, int x, int z) {
   const int maxRing = std::max(world.sx(), world.sz());
   for (int r = 0; r <= maxRing; ++r) {
@@ -66,6 +73,7 @@ Match::Match(MatchOptions opts, World world, const std::vector<BlockEdit>& spawn
     p->snapshotRenderPose();
   }
   syncTeams();
+  if (opts_.spectate) beginSpectating();
 }
 
 void Match::syncTeams() {
@@ -103,6 +111,38 @@ glm::dvec3 Match::pickSpawnFor(Player& p) {
   return choice.pos;
 }
 
+void Match::beginSpectating() {
+  const int cx = world_.sx() / 2, cz = world_.sz() / 2;
+  const double y = std::max(kSpectateMinHeight, world_.surfaceY(cx + 0.5, cz + 0.5) + kSpectateAbove);
+  if (!local().startSpectating({cx + 0.5, y, cz + 0.5}, 0, kSpectatePitch)) return;
+  deploy_ = DeployState{};
+  banners_.push_back(watchingBanner());
+}
+
+void Match::stepDeploy(double dt) {
+  Player& me = local();
+  deployPanel_.reset();
+  if (me.spectator) {
+    const DeployState::Tick t = deploy_.tick(dt, seats_);
+    deployPanel_ = t.panel;
+    if (t.ask) ++deployRequests_;
+  } else if (me.spawnHold > 0) {
+    deployPanel_ = DeployPanel{"SPAWNING", "WEAPONS HOT IN " + std::to_string(static_cast<int>(std::ceil(me.spawnHold))) + "s"};
+  }
+}
+
+void Match::deployAnswer(bool granted) {
+  Player& me = local();
+  if (!me.spectator) return;
+  deploy_.answered();
+  if (!granted) return;
+  if (!me.stopSpectating(pickSpawnFor(me), kMatch.maxHealth)) return;
+  me.holdSpawn(kMatch.deployHold);
+  me.inv.resetForLife();
+  me.weapons.fillAmmo();
+  banners_.push_back("DEPLOYED — GOOD HUNTING");
+}
+
 void Match::processDeaths() {
   for (auto& p : players_) {
     if (p->alive || p->netRemote || p->spectator || p->team == kTeamHostiles || p->team == kTeamResidents) continue;
@@ -132,6 +172,8 @@ void Match::fixedUpdate(double dt) {
   // Input.
   InputSource& live = input_ ? *input_ : frozen_;
   live.update();
+
+  stepDeploy(dt);
 
   // Bodies simulated here: the local player on its input, bots idle until their brains land.
   InputSource& localInput = inputFrozen_ ? static_cast<InputSource&>(frozen_) : live;

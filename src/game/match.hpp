@@ -20,6 +20,7 @@
 #include "game/match_options.hpp"
 #include "combat/hit.hpp"
 #include "combat/hitscan.hpp"
+#include "game/deploy.hpp"
 #include "game/kill_feed.hpp"
 #include "game/player.hpp"
 #include "game/spawning.hpp"
@@ -65,6 +66,14 @@ struct DamageClaim {
   int amount = 0;
   std::string weapon;
   int attacker = 0;
+};
+
+// A shot the bots hostile to its shooter hear (the brains read these), within the hearing range
+// times rangeMul (less for a silenced weapon).
+struct ShotHeard {
+  int shooter = 0;
+  glm::dvec3 origin{0};
+  double rangeMul = 1;
 };
 
 // A body's brain is told it was hurt (by whom, from where).
@@ -163,6 +172,21 @@ class Match {
   std::vector<StreakNote> takeStreakNotes() { return std::exchange(streakNotes_, {}); }
   std::vector<ShotTrace> takeShots() { return std::exchange(shots_, {}); }
   std::vector<Launch> takeLaunches() { return std::exchange(launches_, {}); }
+  std::vector<ShotHeard> takeShotsHeard() { return std::exchange(shotsHeard_, {}); }
+
+  // ---- spectating and deploying (a late joiner of an online match) ----
+  // The local body watches from above the map centre until it deploys.
+  void beginSpectating();
+  bool spectating() const { return local().spectator; }
+  // The room's seats as the relay client last reported them.
+  void setRoomSeats(const RoomSeats& seats) { seats_ = seats; }
+  // The room's answer to a deploy request; a yes places the body at a spawn, held there briefly.
+  void deployAnswer(bool granted);
+  // Deploy requests to send (the relay client drains them), banners for the HUD, and the deploy
+  // panel of this step (none when hidden).
+  int takeDeployRequests() { return std::exchange(deployRequests_, 0); }
+  std::vector<std::string> takeBanners() { return std::exchange(banners_, {}); }
+  const std::optional<DeployPanel>& deployPanel() const { return deployPanel_; }
 
   // ---- weapons ----
   // One pull resolved: melee swings, hitscan pellets through the world and the bodies, launches.
@@ -200,6 +224,8 @@ class Match {
  private:
   bool clockRuns() const;
   bool hasSides() const;  // teams or co-op
+  // The deploy countdown while spectating, or the spawn hold's panel.
+  void stepDeploy(double dt);
   // Brings back the dead bodies simulated here once their delay has run.
   void processDeaths();
   bool hasTeams() const;
@@ -250,7 +276,13 @@ class Match {
   std::vector<WakeNote> wakes_;
   std::vector<StreakNote> streakNotes_;
   std::vector<ShotTrace> shots_;
+  DeployState deploy_;
+  RoomSeats seats_;
+  int deployRequests_ = 0;
+  std::vector<std::string> banners_;
+  std::optional<DeployPanel> deployPanel_;
   std::vector<Launch> launches_;
+  std::vector<ShotHeard> shotsHeard_;
   double clockT_ = 0;
   double timeLeft_;
   std::uint64_t steps_ = 0;

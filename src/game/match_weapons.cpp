@@ -93,6 +93,8 @@ void Match::resolveFire(Player& shooter, const FireRequest& request) {
   shots_.push_back({shooter.id, std::string(request.kind), request.origin, result.tracerEnd,
                     result.impactPoint.has_value(), result.impactNormal});
   shooter.weapons.noteShot(request.kind, request.origin, request.dir);
+  // Silenced weapons join with attachments; until then every shot is heard at full range.
+  shotsHeard_.push_back({shooter.id, request.origin, 1});
 }
 
 void Match::applyHit(const Hit& hit, Player& attacker) {

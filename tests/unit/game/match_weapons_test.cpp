@@ -44,6 +44,7 @@ TEST(MatchWeapons, PistolShotsHitKillAndTheBodyComesBack) {
   for (const CombatEvent& e : f.match->takeCombatEvents()) marker |= e.kind == CombatEvent::Kind::HitMarker;
   EXPECT_TRUE(marker);
   EXPECT_FALSE(f.match->takeShots().empty());
+  EXPECT_FALSE(f.match->takeShotsHeard().empty());
   EXPECT_TRUE(f.me().weapons.pendingShot.has_value());
   // Back after the respawn delay, at full health.
   for (int i = 0; i < 200; ++i) f.match->fixedUpdate(kStep);
