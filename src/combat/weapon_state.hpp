@@ -68,11 +68,15 @@ struct FireRequest {
 // Six numbers of a recorded shot: muzzle x, y, z (2 decimals), direction x, y, z (3 decimals).
 using ShotRay = std::array<double, 6>;
 
+// The rounds a body's guns fire: the loadout's ammunition choice (standard until it says).
+enum class Rounds : std::uint8_t { standard, incendiary, shock, explosive };
+
 struct WeaponState {
   // Ammunition of the seven cells' kinds filled.
   WeaponState();
 
   // ---- hand ----
+  Rounds rounds = Rounds::standard;
   int slotIndex = kCellSidearm;                        // hotbar cell in hand, 0 to 6
   std::string weaponOverride;                          // a kind forced into the hand ("" none)
   std::array<std::string, kWeaponCells> slotOverride;  // looted weapon per cell ("" none)

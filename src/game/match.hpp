@@ -51,6 +51,17 @@ struct ShotTrace {
   glm::dvec3 impactNormal{0};
 };
 
+// A blast asked for by something other than a thrown charge (an explosive round's hit); the blast
+// rules carry it out.
+struct BlastRequest {
+  int owner = 0;
+  glm::dvec3 at{0};
+  double crater = 0;
+  double radius = 0;
+  double damage = 0;
+  std::string label;
+};
+
 // A projectile or a thrown charge leaving the shooter; its flight belongs to the projectile rules.
 struct Launch {
   int shooter = 0;
@@ -173,6 +184,7 @@ class Match {
   std::vector<ShotTrace> takeShots() { return std::exchange(shots_, {}); }
   std::vector<Launch> takeLaunches() { return std::exchange(launches_, {}); }
   std::vector<ShotHeard> takeShotsHeard() { return std::exchange(shotsHeard_, {}); }
+  std::vector<BlastRequest> takeBlastRequests() { return std::exchange(blastRequests_, {}); }
 
   // ---- spectating and deploying (a late joiner of an online match) ----
   // The local body watches from above the map centre until it deploys.
@@ -283,6 +295,7 @@ class Match {
   std::optional<DeployPanel> deployPanel_;
   std::vector<Launch> launches_;
   std::vector<ShotHeard> shotsHeard_;
+  std::vector<BlastRequest> blastRequests_;
   double clockT_ = 0;
   double timeLeft_;
   std::uint64_t steps_ = 0;

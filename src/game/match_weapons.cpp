@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "combat/hit_rules.hpp"
+#include "config/attachments.hpp"
+#include "config/fire.hpp"
 #include "combat/hitscan.hpp"
 #include "combat/melee.hpp"
 #include "core/det_math.hpp"
@@ -84,7 +86,21 @@ void Match::resolveFire(Player& shooter, const FireRequest& request) {
   if (request.kind == "laser") row = laserShotRow(row);
   const std::vector<ShotTarget> targets = shotTargets(shooter);
   const HitscanResult result = resolveHitscan({request.origin, request.dir, request.spread, row}, world_, targets, {}, random_);
-  for (const Hit& hit : result.hits) applyHit(hit, shooter);
+  for (const Hit& hit : result.hits) {
+    applyHit(hit, shooter);
+    // Special rounds act on the body they struck.
+    Player* struck = playerById(hit.target);
+    if (!struck) continue;
+    switch (shooter.weapons.rounds) {
+      case Rounds::incendiary: struck->ignite(kFire.burnSeconds); break;
+      case Rounds::shock: struck->weapons.jam(kShockRound.jamSeconds); break;
+      case Rounds::explosive:
+        blastRequests_.push_back({shooter.id, hit.point, kExplosiveRound.crater, kExplosiveRound.radius,
+                                  kExplosiveRound.damage, "EXPLOSIVE ROUND"});
+        break;
+      case Rounds::standard: break;
+    }
+  }
   // The block the first pellet struck takes the row's damage (only built blocks keep it).
   if (result.impactBlock) {
     const CellPos c = result.impactBlock->cell;

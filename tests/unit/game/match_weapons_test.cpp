@@ -66,6 +66,28 @@ TEST(MatchWeapons, KeysPickTheCellsAndTheKnifeSwings) {
   EXPECT_LT(f.bot().health, 100);
 }
 
+TEST(MatchWeapons, SpecialRoundsActOnTheBodyTheyStrike) {
+  const struct {
+    Rounds rounds;
+    bool burning, jammed, blast;
+  } cases[] = {{Rounds::standard, false, false, false},
+               {Rounds::incendiary, true, false, false},
+               {Rounds::shock, false, true, false},
+               {Rounds::explosive, false, false, true}};
+  for (const auto& c : cases) {
+    RangeFixture f;
+    f.me().weapons.rounds = c.rounds;
+    f.me().pitch = -0.03;
+    f.input.set(ActionName::fire, true);
+    f.match->fixedUpdate(kStep);
+    f.input.clear();
+    ASSERT_LT(f.bot().health, 100) << int(c.rounds);
+    EXPECT_EQ(f.bot().burning > 0, c.burning) << int(c.rounds);
+    EXPECT_EQ(f.bot().weapons.fireTimer > 0.5, c.jammed) << int(c.rounds);
+    EXPECT_EQ(f.match->takeBlastRequests().size(), c.blast ? 1u : 0u) << int(c.rounds);
+  }
+}
+
 TEST(MatchWeapons, BulletsChipPlacedBlocksButNotTheMap) {
   RangeFixture f;
   ASSERT_TRUE(f.match->edits().commitEdit(12, 4, 16, PLANK));
