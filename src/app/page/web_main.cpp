@@ -78,6 +78,16 @@ EM_JS(void, cf_hit_marker, (int headshot), {
   clearTimeout(el.__timer);
   el.__timer = setTimeout(() => el.classList.remove('on'), 160);
 });
+// The hurt vignette: set at once, then left to fade.
+EM_JS(void, cf_hurt, (double vignette), {
+  const el = document.getElementById('hurt');
+  if (!el) return;
+  el.style.transition = 'none';
+  el.style.opacity = String(vignette);
+  void el.offsetWidth;
+  el.style.transition = '';
+  el.style.opacity = '0';
+});
 // The kill feed's rows: [killer, weapon, victim, mine] each; texts are set as text.
 EM_JS(void, cf_feed, (const char* json), {
   const box = document.getElementById('feed');
@@ -180,6 +190,7 @@ void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c
                       {"alive", p->alive}, {"health", p->health}});
   }
   cf::probes::publishBodies(bodies.dump(), static_cast<int>(match.killLog().added()));
+  if (const auto hurt = page->game->takeHurt()) cf_hurt(hurt->vignette);
   showCombat(match);
   cf::probes::publishFrame(frames_, page->game->clock().fps(), static_cast<double>(page->game->clock().step()));
 }
