@@ -5,6 +5,8 @@
 
 #include "render/atlas.hpp"
 #include "game/hurt_feedback.hpp"
+#include "config/body.hpp"
+#include "render/body_boxes.hpp"
 #include "render/crack_overlay.hpp"
 #include "render/shot_effects.hpp"
 #include "config/movement.hpp"
@@ -76,6 +78,17 @@ void Game::syncChunks() {
 
 static_assert(kCrackStages == kDamageStages, "one crack texture per damage stage");
 
+void Game::syncBodies(double alpha) {
+  std::vector<BodyBox> boxes;
+  for (const auto& p : match_->players()) {
+    if (p.get() == &match_->local() || !p->alive || p->spectator) continue;
+    boxes.push_back({p->renderPose(alpha).pos, kBody.halfWidth, p->body.height, p->color});
+  }
+  if (boxes.empty() && !bodiesShown_) return;
+  bodiesShown_ = !boxes.empty();
+  renderer_->setBodies(bodyBoxes(boxes));
+}
+
 void Game::syncShots(double frameDt) {
   const bool had = !shots_.empty();
   for (const ShotTrace& s : match_->takeShots()) shots_.add(s.from, s.to, s.kind == "laser");
@@ -129,6 +142,7 @@ void Game::render(double frameDt, double alpha) {
   syncChunks();
   syncCracks();
   syncShots(frameDt);
+  syncBodies(alpha);
   if (const auto hurt = consumeHurt(match_->local(), hurtSeen_)) {
     rig_.addShake(hurt->shake);
     hurt_ = hurt;

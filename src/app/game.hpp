@@ -63,6 +63,8 @@ class Game {
   void syncCracks();
   // New shots become tracers and flashes; live ones age by the frame.
   void syncShots(double frameDt);
+  // Every other living body as a box at its interpolated place.
+  void syncBodies(double alpha);
   ViewCamera placeCamera(double frameDt, double alpha);
 
   GameHost& host_;
@@ -80,6 +82,7 @@ class Game {
   bool started_ = false;
   std::uint64_t crackVersion_ = 0;
   ShotEffects shots_;
+  bool bodiesShown_ = false;
   std::uint32_t hurtSeen_ = 0;
   std::optional<HurtFeedback> hurt_;
 };

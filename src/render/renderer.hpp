@@ -23,6 +23,8 @@ class Renderer {
   // blended at kCrackOpacity without depth writes.
   virtual void setCrackTextures(const RgbaImage& strip) = 0;
   virtual void setCracks(const MeshData& cubes) = 0;
+  // Lit, untextured meshes of the bodies, replaced every frame.
+  virtual void setBodies(const MeshData& bodies) = 0;
   // Unlit line segments over the world (tracers, muzzle flashes): index pairs, vertex colours.
   virtual void setLines(const MeshData& lines) = 0;
   virtual void render(const SceneLights& lights, const ViewCamera& camera) = 0;
@@ -45,6 +47,7 @@ class NullRenderer final : public Renderer {
   void uploadChunk(int, const ChunkMeshes&) override { ++chunksUploaded; }
   void removeChunk(int) override {}
   void setCrackTextures(const RgbaImage& strip) override { crackStripWidth = strip.width; }
+  void setBodies(const MeshData& bodies) override { bodyVertices = static_cast<int>(bodies.vertexCount()); }
   void setLines(const MeshData& lines) override { lineSegments = static_cast<int>(lines.indices.size() / 2); }
   void setCracks(const MeshData& cubes) override {
     ++crackUploads;
@@ -66,6 +69,7 @@ class NullRenderer final : public Renderer {
   int crackUploads = 0;
   int crackCubes = 0;  // cubes in the last upload
   int lineSegments = 0;
+  int bodyVertices = 0;
   SceneLights lastLights;
   ViewCamera lastCamera;
 

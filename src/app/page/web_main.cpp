@@ -136,6 +136,7 @@ class ReportingRenderer final : public cf::Renderer {
   void setCrackTextures(const cf::RgbaImage& strip) override { inner_->setCrackTextures(strip); }
   void setCracks(const cf::MeshData& cubes) override { inner_->setCracks(cubes); }
   void setLines(const cf::MeshData& lines) override { inner_->setLines(lines); }
+  void setBodies(const cf::MeshData& bodies) override { inner_->setBodies(bodies); }
   void render(const cf::SceneLights& l, const cf::ViewCamera& c) override;
 
  private:

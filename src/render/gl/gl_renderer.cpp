@@ -102,6 +102,7 @@ GlRenderer::~GlRenderer() {
   }
   release(cracks_);
   release(lines_);
+  release(bodies_);
   if (program_) glDeleteProgram(program_);
 }
 
@@ -140,6 +141,7 @@ bool GlRenderer::init() {
   crackTexture_ = 0;
   cracks_ = {};
   lines_ = {};
+  bodies_ = {};
   if (atlas_.wellFormed()) uploadTexture(atlasTexture_, atlas_);
   if (crackStrip_.wellFormed()) uploadTexture(crackTexture_, crackStrip_);
   if (!crackMesh_.empty()) cracks_ = upload(crackMesh_);
@@ -154,6 +156,7 @@ void GlRenderer::dropResources() {
   crackTexture_ = 0;
   cracks_ = {};
   lines_ = {};
+  bodies_ = {};
 }
 
 void GlRenderer::setAtlas(const RgbaImage& atlas) {
@@ -173,6 +176,12 @@ void GlRenderer::setCracks(const MeshData& cubes) {
   if (!program_) return;
   release(cracks_);
   cracks_ = upload(crackMesh_);
+}
+
+void GlRenderer::setBodies(const MeshData& bodies) {
+  if (!program_) return;
+  release(bodies_);
+  bodies_ = upload(bodies);
 }
 
 void GlRenderer::setLines(const MeshData& lines) {
@@ -317,6 +326,12 @@ void GlRenderer::render(const SceneLights& lights, const ViewCamera& camera) {
     if (!chunk.opaque.count) continue;
     glBindVertexArray(chunk.opaque.vao);
     glDrawElements(GL_TRIANGLES, chunk.opaque.count, GL_UNSIGNED_INT, nullptr);
+  }
+  if (bodies_.count) {
+    glUniform1i(uHasAtlas_, 0);
+    glBindVertexArray(bodies_.vao);
+    glDrawElements(GL_TRIANGLES, bodies_.count, GL_UNSIGNED_INT, nullptr);
+    glUniform1i(uHasAtlas_, atlasTexture_ ? 1 : 0);
   }
 
   // Transparent pass: farthest chunk first, no depth writes.

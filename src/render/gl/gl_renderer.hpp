@@ -25,6 +25,7 @@ class GlRenderer final : public Renderer {
   void setCrackTextures(const RgbaImage& strip) override;
   void setCracks(const MeshData& cubes) override;
   void setLines(const MeshData& lines) override;
+  void setBodies(const MeshData& bodies) override;
   void render(const SceneLights& lights, const ViewCamera& camera) override;
 
  private:
@@ -53,6 +54,7 @@ class GlRenderer final : public Renderer {
   MeshData crackMesh_;
   GpuMesh cracks_;
   GpuMesh lines_;
+  GpuMesh bodies_;
   std::map<int, GpuChunk> chunks_;
   int width_ = 1, height_ = 1;
 };

@@ -153,6 +153,22 @@ TEST(Game, CracksFollowTheDamagedBlocks) {
   EXPECT_EQ(f.renderer->crackCubes, 24);
 }
 
+TEST(Game, OtherBodiesAreDrawnWhileAlive) {
+  GameFixture f;
+  f.game->start();
+  f.runFrames(1);
+  EXPECT_EQ(f.renderer->bodyVertices, 0);  // the arena match has no bots
+  GameHost& host = *f.host;
+  MatchOptions opts{.world = "test", .botCount = 2};
+  Game withBots(host, makeMatch(opts));
+  withBots.start();
+  f.runFrames(1);
+  EXPECT_EQ(f.renderer->bodyVertices, 2 * 24);
+  withBots.match().players()[1]->takeDamage(500);
+  f.runFrames(1);
+  EXPECT_EQ(f.renderer->bodyVertices, 24);
+}
+
 TEST(Game, RestoreAfterDisposeIsIgnored) {
   GameFixture f;
   f.game->start();
