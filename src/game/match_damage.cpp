@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/hit_rules.hpp"
 #include "config/blasts.hpp"
 #include "config/modes.hpp"
 #include "config/streaks.hpp"
@@ -13,13 +14,11 @@
 namespace cf {
 namespace {
 
-constexpr double kBackstabMul = 2.5;
-
 // The largest hit any single source deals: a weapon's pellet at its best (head or backstab),
 // a blast's peak, the nuke. Anything larger is not a hit this game makes.
 constexpr double maxSingleHit() {
   double best = kRewards.nukeDamage;
-  for (const WeaponRow& w : kWeapons) best = std::max(best, w.damage * std::max(w.headshotMul, kBackstabMul));
+  for (const WeaponRow& w : kWeapons) best = std::max(best, w.damage * std::max(w.headshotMul, kHitRules.backstabMul));
   for (const BlastRow& b : kBlasts) best = std::max(best, b.damage);
   return best;
 }
