@@ -181,7 +181,9 @@ void Match::fixedUpdate(double dt) {
     if (p->netRemote) continue;
     const bool isLocal = p.get() == &local();
     InputSource& in = isLocal ? localInput : frozen_;
-    const BodyEvents events = p->update(dt, in, world_);
+    // Bots look with the default aim settings, never the local player's.
+    static const AimSettings kBotAim{};
+    const BodyEvents events = p->update(dt, in, world_, p->isBot ? kBotAim : aimSettings());
     if (isLocal) localEvents_ = events;
     stepHands(*p, in, dt);
   }
