@@ -1,10 +1,25 @@
 // Cell measures a walker reads ahead of itself: free space, solid runs, headroom.
 #pragma once
 
+#include <array>
+
+#include <glm/vec2.hpp>
+
 #include "world/blocks.hpp"
 #include "world/world.hpp"
 
 namespace cf {
+
+// The eight unit directions (x, z) a walker may turn to, in the order ties are settled.
+inline constexpr double kNavDiagonal = 0.7071;
+inline constexpr std::array<glm::dvec2, 8> kNavDirections = {{{0, -1},
+                                                              {0, 1},
+                                                              {-1, 0},
+                                                              {1, 0},
+                                                              {-kNavDiagonal, -kNavDiagonal},
+                                                              {kNavDiagonal, kNavDiagonal},
+                                                              {-kNavDiagonal, kNavDiagonal},
+                                                              {kNavDiagonal, -kNavDiagonal}}};
 
 inline bool solidCell(const World& world, int x, int y, int z) { return isSolidBlock(world.getBlock(x, y, z)); }
 

@@ -14,16 +14,7 @@ namespace cf {
 
 namespace {
 
-constexpr double kDiag = 0.7071;
-// The eight unit directions (x, z) a detour may take, in the order ties are settled.
-constexpr std::array<glm::dvec2, 8> kDirections = {{{0, -1},
-                                                    {0, 1},
-                                                    {-1, 0},
-                                                    {1, 0},
-                                                    {-kDiag, -kDiag},
-                                                    {kDiag, kDiag},
-                                                    {-kDiag, kDiag},
-                                                    {kDiag, -kDiag}}};
+constexpr const auto& kDirections = kNavDirections;
 
 StepVerdict verdict(StepAction action, int x, int y, int z, const World& world, std::string_view reason) {
   return StepVerdict{.action = action, .cell = {x, y, z}, .block = world.getBlock(x, y, z), .reason = reason};
