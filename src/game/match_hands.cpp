@@ -5,6 +5,7 @@
 
 #include "config/blasts.hpp"
 #include "config/body.hpp"
+#include "config/fire.hpp"
 #include "config/modes.hpp"
 #include "config/weapons.hpp"
 #include "core/js_number.hpp"
@@ -33,16 +34,12 @@ constexpr double kLavaStrikeSide = 0.7;   // m across
 const double kLavaStrikeDamage = jsRound(0.7 * findBlast("tnt")->damage);
 constexpr double kFlintReachPerMine = 1.6;
 constexpr double kFlintBodyReach = 3.6;
-constexpr double kFlintBurnSeconds = 4;
-
-bool canAct(const Player& p) { return p.alive && p.spawnHold <= 0; }
 
 // The launcher can be taken while it has rockets (or free ones are running) or a special waits.
 bool canUseLauncher(const Player& p) {
   return p.weapons.rocketAmmo > 0 || p.weapons.rocketTimer > 0 || p.weapons.specialReady(p.alive);
 }
 
-std::optional<int> cellOf(double metres) { return floorToCell(metres); }
 
 }  // namespace
 
@@ -54,7 +51,7 @@ bool Match::cellOccupied(int x, int y, int z) const {
 }
 
 bool Match::hotbarActivate(Player& p, int cell) {
-  if (!canAct(p) || cell < 0 || cell >= kHotbarCells) return false;
+  if (!p.canAct() || cell < 0 || cell >= kHotbarCells) return false;
   if (cell == kMedkitCell) return startUse(p, "medkit");
   if (cell == kArmorCell) return startUse(p, "armor");
   // The launcher cell also starts a ready special (specials join with the streaks).
@@ -63,7 +60,7 @@ bool Match::hotbarActivate(Player& p, int cell) {
 }
 
 void Match::cycleSlot(Player& p) {
-  if (!canAct(p)) return;
+  if (!p.canAct()) return;
   for (int t = 1; t <= kHotbarCells; ++t) {
     const int e = (p.weapons.slotIndex + t) % kHotbarCells;
     if (e == kCellLauncher && !canUseLauncher(p)) continue;
@@ -80,7 +77,7 @@ void Match::stepHands(Player& p, InputSource& input, double dt) {
   p.inv.buildTimer = std::max(0.0, p.inv.buildTimer - dt);
   p.weapons.tickTimers(dt, fireContextOf(p));
   tickUse(p, dt, [this, &p](std::string_view kind) { useItemEffect(p, kind); });
-  if (!canAct(p)) return;
+  if (!p.canAct()) return;
   constexpr ActionName kSlots[] = {ActionName::slot1, ActionName::slot2, ActionName::slot3,
                                    ActionName::slot4, ActionName::slot5, ActionName::slot6,
                                    ActionName::slot7, ActionName::slot8, ActionName::slot9};
@@ -132,7 +129,7 @@ void Match::useItemEffect(Player& p, std::string_view kind) {
     const auto hit = world_.raycast(eye, d, kWaterReach);
     const glm::dvec3 at = hit ? glm::dvec3(hit->x - jsRound(d.x), hit->y - jsRound(d.y), hit->z - jsRound(d.z))
                               : eye + kWaterMiss * d;
-    const auto x = cellOf(at.x), y = cellOf(at.y), z = cellOf(at.z);
+    const auto x = floorToCell(at.x), y = floorToCell(at.y), z = floorToCell(at.z);
     if (x && y && z && world_.getBlock(*x, *y, *z) == AIR) edits_.commitEdit(*x, *y, *z, WATER);
   } else if (kind == "bucketLava") {
     const auto hit = world_.raycast(eye, d, kLavaReach);
@@ -153,7 +150,7 @@ void Match::useItemEffect(Player& p, std::string_view kind) {
       }
     }
     if (struck) damageTarget(*struck, kLavaStrikeDamage, d, &p, "explosion", "LAVA BUCKET");
-    const auto x = cellOf(at.x), y = cellOf(at.y), z = cellOf(at.z);
+    const auto x = floorToCell(at.x), y = floorToCell(at.y), z = floorToCell(at.z);
     if (!x || !y || !z) return;
     const std::vector<BlockEdit> carved = world_.damageSphere(*x, *y, *z, kLavaCarveRadius);
     edits_.noteCarved(carved);
@@ -184,7 +181,7 @@ void Match::useItemEffect(Player& p, std::string_view kind) {
       }
     }
     if (nearest) {
-      nearest->burning = std::max(nearest->burning, kFlintBurnSeconds);
+      nearest->burning = std::max(nearest->burning, kFire.burnSeconds);
     } else if (hit && hit->y + 1 < world_.sy() && world_.getBlock(hit->x, hit->y + 1, hit->z) == AIR) {
       edits_.commitEdit(hit->x, hit->y + 1, hit->z, FIRE);
     }

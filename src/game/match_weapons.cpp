@@ -13,16 +13,11 @@
 #include "game/match.hpp"
 
 namespace cf {
-namespace {
-
-bool canAct(const Player& p) { return p.alive && p.spawnHold <= 0 && !p.spectator; }
-
-}  // namespace
 
 FireContext Match::fireContextOf(const Player& p) const {
   FireContext ctx;
   ctx.alive = p.alive;
-  ctx.canAct = canAct(p);
+  ctx.canAct = p.canAct();
   ctx.eye = eyePosition(p);
   ctx.yaw = p.yaw;
   ctx.pitch = p.pitch;

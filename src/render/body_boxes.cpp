@@ -1,22 +1,8 @@
 #include "render/body_boxes.hpp"
 
+#include "render/cube_faces.hpp"
+
 namespace cf {
-namespace {
-
-struct Face {
-  float n[3];
-  float c[4][3];  // corners in a unit box from (0, 0, 0) to (1, 1, 1), counter-clockwise outside
-};
-constexpr Face kFaces[6] = {
-    {{1, 0, 0}, {{1, 0, 1}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}}},
-    {{-1, 0, 0}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}},
-    {{0, 1, 0}, {{0, 1, 1}, {1, 1, 1}, {1, 1, 0}, {0, 1, 0}}},
-    {{0, -1, 0}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
-    {{0, 0, 1}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
-    {{0, 0, -1}, {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}}},
-};
-
-}  // namespace
 
 MeshData bodyBoxes(std::span<const BodyBox> boxes) {
   MeshData mesh;
@@ -25,14 +11,16 @@ MeshData bodyBoxes(std::span<const BodyBox> boxes) {
     const float x0 = static_cast<float>(b.feet.x - b.halfWidth), y0 = static_cast<float>(b.feet.y),
                 z0 = static_cast<float>(b.feet.z - b.halfWidth);
     const float w = static_cast<float>(2 * b.halfWidth), h = static_cast<float>(b.height);
-    for (const Face& f : kFaces) {
+    for (const FaceDef& f : kFaces) {
       const auto base = static_cast<std::uint32_t>(mesh.vertexCount());
-      for (const auto& c : f.c) {
-        mesh.positions.insert(mesh.positions.end(), {x0 + c[0] * w, y0 + c[1] * h, z0 + c[2] * w});
-        mesh.normals.insert(mesh.normals.end(), {f.n[0], f.n[1], f.n[2]});
+      for (const auto& c : f.corners) {
+        mesh.positions.insert(mesh.positions.end(), {x0 + static_cast<float>(c[0]) * w, y0 + static_cast<float>(c[1]) * h,
+                                                     z0 + static_cast<float>(c[2]) * w});
+        mesh.normals.insert(mesh.normals.end(), {static_cast<float>(f.normal[0]), static_cast<float>(f.normal[1]),
+                                                 static_cast<float>(f.normal[2])});
         mesh.colors.insert(mesh.colors.end(), {colour.r, colour.g, colour.b});
       }
-      mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      for (const unsigned i : kFaceTriangles) mesh.indices.push_back(base + i);
     }
   }
   return mesh;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "render/scene.hpp"
+#include "render/cube_faces.hpp"
 #include "world/block_table.hpp"
 #include "world/cell_grid.hpp"
 #include "world/chunk_key.hpp"
@@ -14,23 +15,6 @@
 
 namespace cf {
 
-struct FaceDef {
-  int normal[3];
-  int corners[4][3];  // cell offsets, in emission order
-  float brightness;
-};
-
-// Emission order: +x, -x, +y (top), -y, +z, -z. The corner order fixes the winding, the texture
-// corners (bottom-left, bottom-right, top-left, top-right of the tile) and the occlusion levels.
-inline constexpr FaceDef kFaces[6] = {
-    {{1, 0, 0}, {{1, 0, 1}, {1, 0, 0}, {1, 1, 1}, {1, 1, 0}}, 0.8f},
-    {{-1, 0, 0}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}}, 0.8f},
-    {{0, 1, 0}, {{0, 1, 1}, {1, 1, 1}, {0, 1, 0}, {1, 1, 0}}, 1.0f},
-    {{0, -1, 0}, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}, 0.5f},
-    {{0, 0, 1}, {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}}, 0.9f},
-    {{0, 0, -1}, {{1, 0, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0.9f},
-};
-inline constexpr int kTopFace = 2;
 
 // Brightness of a corner by occlusion level: 0 (boxed in) to 3 (nothing around it).
 inline constexpr float kOcclusionBrightness[4] = {0.45f, 0.62f, 0.82f, 1.0f};

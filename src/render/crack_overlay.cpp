@@ -7,6 +7,7 @@
 #include "core/det_math.hpp"
 #include "core/js_number.hpp"
 #include "core/rng.hpp"
+#include "render/cube_faces.hpp"
 
 namespace cf {
 namespace {
@@ -74,20 +75,6 @@ void paintStage(RgbaImage& img, int stage) {
   }
 }
 
-// The six faces of a unit cube as (normal, four corners) in the cube's own -0.5..0.5 space.
-struct Face {
-  float n[3];
-  float c[4][3];
-};
-constexpr Face kFaces[6] = {
-    {{1, 0, 0}, {{0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}}},
-    {{-1, 0, 0}, {{-0.5f, -0.5f, -0.5f}, {-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, -0.5f}}},
-    {{0, 1, 0}, {{-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}}},
-    {{0, -1, 0}, {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}}},
-    {{0, 0, 1}, {{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}}},
-    {{0, 0, -1}, {{0.5f, -0.5f, -0.5f}, {-0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}}},
-};
-
 }  // namespace
 
 RgbaImage paintCrackStrip() {
@@ -104,19 +91,22 @@ MeshData crackCubes(std::span<const CrackCell> cells) {
     const CrackCell& c = cells[i];
     if (c.stage < 0 || c.stage >= kCrackStages) continue;
     const float u0 = static_cast<float>(c.stage) / kCrackStages, u1 = static_cast<float>(c.stage + 1) / kCrackStages;
-    // Corners run bottom-left, bottom-right, top-right, top-left; v = 1 is the canvas top.
-    const float uv[4][2] = {{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}};
-    for (const Face& f : kFaces) {
+    // Corners run bottom-left, bottom-right, top-left, top-right; v = 1 is the canvas top.
+    const float uv[4][2] = {{u0, 0}, {u1, 0}, {u0, 1}, {u1, 1}};
+    for (const FaceDef& f : kFaces) {
       const auto base = static_cast<std::uint32_t>(mesh.vertexCount());
       for (int k = 0; k < 4; ++k) {
-        mesh.positions.insert(mesh.positions.end(), {static_cast<float>(c.x) + 0.5f + f.c[k][0] * side,
-                                                     static_cast<float>(c.y) + 0.5f + f.c[k][1] * side,
-                                                     static_cast<float>(c.z) + 0.5f + f.c[k][2] * side});
-        mesh.normals.insert(mesh.normals.end(), {f.n[0], f.n[1], f.n[2]});
+        // Unit-cube corners, centred on the cell and grown to the cube's side.
+        mesh.positions.insert(mesh.positions.end(),
+                              {static_cast<float>(c.x) + 0.5f + (static_cast<float>(f.corners[k][0]) - 0.5f) * side,
+                               static_cast<float>(c.y) + 0.5f + (static_cast<float>(f.corners[k][1]) - 0.5f) * side,
+                               static_cast<float>(c.z) + 0.5f + (static_cast<float>(f.corners[k][2]) - 0.5f) * side});
+        mesh.normals.insert(mesh.normals.end(), {static_cast<float>(f.normal[0]), static_cast<float>(f.normal[1]),
+                                                 static_cast<float>(f.normal[2])});
         mesh.colors.insert(mesh.colors.end(), {1, 1, 1});
         mesh.uvs.insert(mesh.uvs.end(), {uv[k][0], uv[k][1]});
       }
-      mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      for (const unsigned i : kFaceTriangles) mesh.indices.push_back(base + i);
     }
   }
   return mesh;
