@@ -1,4 +1,5 @@
-// Bot difficulty rows: reaction, health and the gunnery profile of each grade.
+// Bot tuning: the difficulty rows (reaction, health, gunnery), names, mines, roles, killstreak choice,
+// loot wanted and defensive building.
 #pragma once
 
 #include <array>
@@ -57,5 +58,164 @@ struct BotMines {
 };
 
 inline constexpr BotMines kBotMines = {1.0 / 3.0, 24, 46};
+
+// Base roles: the bot's slot k (in team modes each pair of ids shares a slot) is cut to
+// j = k mod `cycle`; the mode's row gives `role` when j mod `period` = `remainder`, else
+// `otherwise`. The row with an empty mode serves every mode not listed.
+struct BotRoleRule {
+  std::string_view mode;
+  int period;
+  int remainder;
+  std::string_view role;
+  std::string_view otherwise;
+};
+
+struct BotRoleSlots {
+  int cycle;
+  int idsPerTeamSlot;
+};
+
+inline constexpr BotRoleSlots kBotRoleSlots = {.cycle = 9, .idsPerTeamSlot = 2};
+
+inline constexpr std::array<BotRoleRule, 4> kBotRoleRules = {{
+    {"ctf", 4, 0, "defend", "assault"},
+    {"td", 3, 0, "defend", "assault"},
+    {"tdm", 3, 2, "support", "assault"},
+    {"", 3, 0, "hunt", "assault"},
+}};
+
+constexpr const BotRoleRule& botRoleRule(std::string_view mode) {
+  for (const BotRoleRule& r : kBotRoleRules) {
+    if (r.mode == mode) return r;
+  }
+  return kBotRoleRules.back();
+}
+
+// How far an engaged target must be before the bot keeps pushing the objective instead.
+struct BotPressOn {
+  double ctfBeyond;  // m, attackers and hunters in capture the flag
+  double payloadBeyond;
+  double dominationBeyond;
+};
+
+inline constexpr BotPressOn kBotPressOn = {.ctfBeyond = 16, .payloadBeyond = 4, .dominationBeyond = 16};
+
+// Killstreak choice. The cluster counts visible enemies within `clusterRange`; the middle
+// distance is held by at least `middleCount` visible enemies between `middleNear` and `middleFar`.
+struct BotStreakChoice {
+  double clusterRange;  // m
+  double middleNear;
+  double middleFar;
+  int middleCount;
+  double reviveReach;     // m: an enemy this close with a cluster wants the revive
+  int reviveCluster;
+  int bunkerCluster;      // enemies clustered for the bunker buster
+  int strikeEnemies;      // enemies alive for the ender strike
+  double strikeBeyond;    // m: or the nearest this far
+  double napalmBeyond;    // m
+  int missileCluster;
+  double missileBeyond;   // m
+};
+
+inline constexpr BotStreakChoice kBotStreakChoice = {
+    .clusterRange = 40,
+    .middleNear = 20,
+    .middleFar = 55,
+    .middleCount = 2,
+    .reviveReach = 20,
+    .reviveCluster = 1,
+    .bunkerCluster = 3,
+    .strikeEnemies = 4,
+    .strikeBeyond = 25,
+    .napalmBeyond = 16,
+    .missileCluster = 2,
+    .missileBeyond = 16,
+};
+
+// Loot a bot leaves lying: enough rockets, enough building blocks. Plates and the bandage read
+// the loot amounts.
+struct BotLootFull {
+  int rockets;
+  int stoneBlocks;
+};
+
+inline constexpr BotLootFull kBotLootFull = {.rockets = 3, .stoneBlocks = 48};
+
+// Defensive building: when each act is chosen, first matching row in this order.
+struct BotBuildRules {
+  int crossfireAttackers;  // visible enemies facing the bot
+  double crossfireHealth;  // health fraction below which
+  int crossfireBlocks;     // blocks at least
+  double pillarReach;      // m: nearest enemy at most
+  double pillarHealth;
+  int pillarBlocks;
+  double flagWallHealth;   // carrying a flag under fire
+  int flagWallBlocks;
+  double wallHealth;       // under fire from beyond `wallClear`
+  int wallBlocks;
+  double wallClear;        // m: nearest enemy further than
+  double barricadeClear;   // m: defenders with nobody nearer
+  int barricadeBlocks;
+  std::array<std::string_view, 2> barricadeModes;
+  double rampRise;   // m the goal lies above the feet, at least
+  double rampReach;  // m the goal lies away, at most
+  int rampBlocks;
+};
+
+inline constexpr BotBuildRules kBotBuildRules = {
+    .crossfireAttackers = 2,
+    .crossfireHealth = 0.35,
+    .crossfireBlocks = 4,
+    .pillarReach = 5,
+    .pillarHealth = 0.5,
+    .pillarBlocks = 3,
+    .flagWallHealth = 0.5,
+    .flagWallBlocks = 2,
+    .wallHealth = 0.6,
+    .wallBlocks = 2,
+    .wallClear = 10,
+    .barricadeClear = 18,
+    .barricadeBlocks = 5,
+    .barricadeModes = {"td", "ctf"},
+    .rampRise = 2,
+    .rampReach = 12,
+    .rampBlocks = 3,
+};
+
+// One cell of a building act: `ahead` metres along the threat direction d, `side` metres along
+// its perpendicular p = (−d.z, d.x), `level` cells above the feet.
+struct BotBuildCell {
+  double ahead;
+  double side;
+  int level;
+};
+
+// Each act's blocks per life and its cells in the order they are tried.
+struct BotBuildAct {
+  std::string_view name;
+  int budget;
+  int cellCount;
+  std::array<BotBuildCell, 5> cells;
+};
+
+// clang-format off
+inline constexpr std::array<BotBuildAct, 5> kBotBuildActs = {{
+    {"wall", 4, 2, {{{1, 0, 0}, {1, 0, 1}}}},
+    {"crossfire", 6, 4, {{{1, 0, 0}, {1, 0, 1}, {-1, 0, 0}, {-1, 0, 1}}}},
+    {"pillar", 4, 3, {{{1, 0, 0}, {1, 0, 1}, {1, 0, 2}}}},
+    {"barricade", 10, 5, {{{1, 0, 0}, {1, -1, 0}, {1, 1, 0}, {1, -1, 1}, {1, 1, 1}}}},
+    {"ramp", 3, 2, {{{1, 0, 0}, {2, 0, 1}}}},
+}};
+// clang-format on
+
+// Blocks a bot places in all acts of one life.
+inline constexpr int kBotBuildLifeBudget = 8;
+
+constexpr const BotBuildAct* findBotBuildAct(std::string_view name) {
+  for (const BotBuildAct& a : kBotBuildActs) {
+    if (a.name == name) return &a;
+  }
+  return nullptr;
+}
 
 }  // namespace cf

@@ -97,18 +97,27 @@ constexpr const UseItem* findUseItem(std::string_view item) {
   return nullptr;
 }
 
-// Which gear slot a worn loot kind fills.
+// Which gear slot a worn loot kind fills, and its bit in the wire's gear mask.
 struct GearSlot {
   std::string_view lootKind;
   std::string_view slot;
+  int maskBit;
 };
 
 inline constexpr std::array<GearSlot, 4> kGearSlots = {{
-    {"legarmor", "legs"},
-    {"helmet", "helmet"},
-    {"chestplate", "chest"},
-    {"gauntletarms", "gauntlets"},
+    {"legarmor", "legs", 1},
+    {"helmet", "helmet", 2},
+    {"chestplate", "chest", 4},
+    {"gauntletarms", "gauntlets", 8},
 }};
+
+// The gear-mask bit of a worn loot kind; 0 for every other kind.
+constexpr int gearMaskBit(std::string_view lootKind) {
+  for (const GearSlot& g : kGearSlots) {
+    if (g.lootKind == lootKind) return g.maskBit;
+  }
+  return 0;
+}
 
 struct WornGearEffects {
   double legsWalkMul;
