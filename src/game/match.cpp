@@ -44,6 +44,11 @@ Match::Match(MatchOptions opts, World world, const std::vector<BlockEdit>& spawn
       spawnPoints_.empty() ? standingSpotNear(world_, world_.sx() / 2, world_.sz() / 2) : spawnPoints_.front();
 
   squads_ = squadNames(opts_.seed);
+  recoverRng_ = Rng("recover:" + opts_.seed);
+  // Routes through an edited cell no longer hold.
+  edits_.setCellChanged([this](int x, int y, int z) {
+    for (auto& b : brains_) b->noteEdit(x, y, z);
+  });
   random_ = [engine = std::mt19937(std::random_device{}())]() mutable {
     return std::uniform_real_distribution<double>(0, 1)(engine);
   };
@@ -52,8 +57,8 @@ Match::Match(MatchOptions opts, World world, const std::vector<BlockEdit>& spawn
   local->yaw = startYaw_;
   players_.push_back(std::move(local));
 
-  // Bots: each at the spawn point after the player's (wrapping), named in turn; their brains
-  // arrive with the bot issue, so for now they stand where they spawn.
+  // Bots: each at the spawn point after the player's (wrapping), named in turn; whoever builds
+  // the match gives them brains (they stand still without one).
   const ModeRow* mode = findMode(opts_.rules);
   // Every seat but the player's own may hold a bot.
   const int seats = mode ? std::max(0, mode->maxPlayers - 1) : 0;
@@ -143,6 +148,33 @@ void Match::deployAnswer(bool granted) {
   banners_.push_back("DEPLOYED — GOOD HUNTING");
 }
 
+void Match::addBrain(std::unique_ptr<BodyBrain> brain) {
+  if (!brain || !playerById(brain->bodyId())) return;
+  brains_.push_back(std::move(brain));
+}
+
+BodyBrain* Match::brainOf(const Player& p) {
+  for (auto& b : brains_) {
+    if (b->bodyId() == p.id) return b.get();
+  }
+  return nullptr;
+}
+
+void Match::alertBrains() {
+  if (brains_.empty()) return;
+  for (const WakeNote& w : std::exchange(wakes_, {})) {
+    Player* target = playerById(w.target);
+    if (BodyBrain* b = target ? brainOf(*target) : nullptr) b->onHurt(w.attacker, w.from);
+  }
+  for (const ShotHeard& s : std::exchange(shotsHeard_, {})) {
+    const Player* shooter = playerById(s.shooter);
+    for (auto& b : brains_) {
+      const Player* listener = playerById(b->bodyId());
+      if (listener && (!shooter || isHostile(*listener, *shooter))) b->onGunfire(s.shooter, s.origin, s.rangeMul);
+    }
+  }
+}
+
 void Match::processDeaths() {
   for (auto& p : players_) {
     if (p->alive || p->netRemote || p->spectator || p->team == kTeamHostiles || p->team == kTeamResidents) continue;
@@ -175,12 +207,21 @@ void Match::fixedUpdate(double dt) {
 
   stepDeploy(dt);
 
-  // Bodies simulated here: the local player on its input, bots idle until their brains land.
+  // Brains think before the bodies move, in the order they joined.
+  alertBrains();
+  for (auto& b : brains_) {
+    const Player* body = playerById(b->bodyId());
+    if (body && !body->netRemote) b->think(*this, dt);
+  }
+
+  // Bodies simulated here: the local player on its input, others on their brain's (standing
+  // still without one).
   InputSource& localInput = inputFrozen_ ? static_cast<InputSource&>(frozen_) : live;
   for (auto& p : players_) {
     if (p->netRemote) continue;
     const bool isLocal = p.get() == &local();
-    InputSource& in = isLocal ? localInput : frozen_;
+    BodyBrain* brain = isLocal ? nullptr : brainOf(*p);
+    InputSource& in = isLocal ? localInput : brain ? brain->input() : static_cast<InputSource&>(frozen_);
     // Bots look with the default aim settings, never the local player's.
     static const AimSettings kBotAim{};
     const BodyEvents events = p->update(dt, in, world_, p->isBot ? kBotAim : aimSettings());
@@ -190,10 +231,22 @@ void Match::fixedUpdate(double dt) {
 
   // Deaths of bodies simulated here that no attacker caused: the void, lava, fire, drowning and
   // falls, each booked once.
+  // Bots that leave the map are set back on it, and every brain learns where they fell.
   for (auto& p : players_) {
     if (p->netRemote) continue;
-    if (p->alive && p->belowWorld()) p->dieInVoid();
-    if (!p->alive && p->envDeath != EnvCause::none && !deathBooked_.contains(p->id)) bookEnvironmentalDeath(*p);
+    if (p->alive && p->belowWorld()) {
+      if (p->isBot) {
+        const glm::dvec3 fellFrom = p->lastGround;
+        p->recoverAi(world_, recoverRng_);
+        for (auto& b : brains_) b->noteDeath(world_, fellFrom);
+      } else {
+        p->dieInVoid();
+      }
+    }
+    if (!p->alive && p->envDeath != EnvCause::none && !deathBooked_.contains(p->id)) {
+      bookEnvironmentalDeath(*p);
+      for (auto& b : brains_) b->noteDeath(world_, p->lastGround);
+    }
   }
 
   // Respawns.

@@ -15,6 +15,8 @@
 
 #include <glm/vec3.hpp>
 
+#include "core/rng.hpp"
+#include "game/body_brain.hpp"
 #include "game/input/frozen_input.hpp"
 #include "game/input/input_source.hpp"
 #include "game/match_options.hpp"
@@ -130,6 +132,10 @@ class Match {
 
   // The live input the local body reads (nothing set: a source that reports nothing).
   void setInput(InputSource* input) { input_ = input; }
+  // A brain for a body this peer simulates; it thinks before the bodies move each step and its
+  // body reads its input. A brain for an unknown body is dropped.
+  void addBrain(std::unique_ptr<BodyBrain> brain);
+  const std::vector<std::unique_ptr<BodyBrain>>& brains() const { return brains_; }
   // Panels that take the cursor (inventory, chat) cut the local body off from its input.
   void setInputFrozen(bool frozen) { inputFrozen_ = frozen; }
 
@@ -176,7 +182,9 @@ class Match {
   std::array<int, 3> teamScores() const;
   const KillLog& killLog() const { return killLog_; }
   Player* playerById(int id);
-  // Drained by the view, the network and the brains.
+  const Player* playerById(int id) const;
+  // Drained by the view and the network; at the start of each step the match hands the wakes
+  // and the shots heard to the brains.
   std::vector<CombatEvent> takeCombatEvents() { return std::exchange(combatEvents_, {}); }
   std::vector<DamageClaim> takeDamageClaims() { return std::exchange(outgoingClaims_, {}); }
   std::vector<WakeNote> takeWakes() { return std::exchange(wakes_, {}); }
@@ -249,6 +257,9 @@ class Match {
   void bookEnvironmentalDeath(Player& victim);
   // The hands of one body for one step, after its movement: use timer, hotbar, block tool.
   void stepHands(Player& p, InputSource& input, double dt);
+  // Wakes and shots heard since the last step, to the brains that would notice them.
+  void alertBrains();
+  BodyBrain* brainOf(const Player& p);
   void mineWith(Player& p);
   void placeWith(Player& p);
   // What a use item does when its use completes, where the body itself cannot do it.
@@ -263,6 +274,8 @@ class Match {
   World world_;
   WorldEdits edits_{world_};
   std::vector<std::unique_ptr<Player>> players_;  // the local player first
+  std::vector<std::unique_ptr<BodyBrain>> brains_;
+  Rng recoverRng_{""};  // where bots that fell out of the map are set back
   InputSource* input_ = nullptr;
   FrozenInput frozen_;
   bool inputFrozen_ = false;

@@ -210,4 +210,6 @@ Player* Match::playerById(int id) {
   return nullptr;
 }
 
+const Player* Match::playerById(int id) const { return const_cast<Match*>(this)->playerById(id); }
+
 }  // namespace cf

@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "ai/bot.hpp"
+#include "ai/bot_crew.hpp"
+#include "config/bots.hpp"
 #include "game/match_setup.hpp"
 #include "app/cli/sim_script.hpp"
 #include "game/input/virtual_input.hpp"
@@ -57,7 +60,7 @@ CliResult cmdSim(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if ((a == "--world" || a == "--seconds" || a == "--seed" || a == "--theme" || a == "--rules" || a == "--script" ||
-         a == "--bots") &&
+         a == "--bots" || a == "--difficulty") &&
         i + 1 >= args.size())
       return cliRefusal(a + " needs a value");
     if (a == "--world") {
@@ -77,6 +80,13 @@ CliResult cmdSim(const std::vector<std::string>& args) {
       const auto n = toIntChecked(parseJsNumber(args[++i]), 0, 64);
       if (!n) return cliRefusal("sim: --bots must be a whole number from 0 to 64");
       opts.botCount = static_cast<int>(*n);
+    } else if (a == "--difficulty") {
+      opts.botDifficulty = args[++i];
+      bool known = false;
+      for (const BotDifficulty& d : kBotDifficultyRows) known |= d.name == opts.botDifficulty;
+      if (!known)
+        return cliRefusal("sim: unknown difficulty '" + opts.botDifficulty +
+                          "' (known: recruit, regular, veteran, hardened)");
     } else if (a == "--rules") {
       opts.rules = args[++i];
     } else if (a == "--script") {
@@ -90,6 +100,7 @@ CliResult cmdSim(const std::vector<std::string>& args) {
     }
   }
   std::unique_ptr<Match> match = makeMatch(opts);
+  manBots(*match);
   VirtualInput input;
   match->setInput(&input);
   // Whole steps of 1/60 s: S seconds are floor(S × 60) steps, as a steady 60 Hz clock would run.
@@ -106,6 +117,19 @@ CliResult cmdSim(const std::vector<std::string>& args) {
   nlohmann::json kills = nlohmann::json::array();
   for (const KillRecord& k : match->killLog().records())
     kills.push_back({{"killer", k.killer.name}, {"victim", k.victim.name}, {"weapon", k.weapon}, {"headshot", k.headshot}});
+  nlohmann::json bots = nlohmann::json::array();
+  for (const auto& brain : match->brains()) {
+    const auto* bot = dynamic_cast<const Bot*>(brain.get());
+    const Player* body = match->playerById(brain->bodyId());
+    if (!bot || !body) continue;
+    bots.push_back({{"id", body->id},
+                    {"team", body->team},
+                    {"kills", body->stats.kills},
+                    {"deaths", body->stats.deaths},
+                    {"metresWalked", jsRound(bot->tally().metresWalked * 10) / 10},
+                    {"secondsStuck", jsRound(bot->tally().secondsStuck * 10) / 10},
+                    {"cellsDug", bot->tally().cellsDug}});
+  }
   nlohmann::json out = {
       {"world", opts.world.empty() ? "map" : opts.world},
       {"theme", match->themeId()},
@@ -126,6 +150,8 @@ CliResult cmdSim(const std::vector<std::string>& args) {
       {"squads", match->squads().names},
       {"kills", kills},
       {"deaths", match->local().stats.deaths},
+      {"difficulty", opts.botDifficulty},
+      {"bots", bots},
   };
   return {0, out.dump() + "\n", ""};
 }

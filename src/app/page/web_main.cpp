@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "ai/bot_crew.hpp"
 #include "app/game.hpp"
 #include "app/page/page_globals.hpp"
 #include "app/page/page_query.hpp"
@@ -274,7 +275,9 @@ int main() {
   // Until the menus exist, the address picks the match.
   const cf::MatchOptions opts = cf::matchOptionsFromQuery(
       cf::parsePageQuery(addressSearch()), cf::makeMatchSeed(emscripten_date_now(), emscripten_random()));
-  page->game = std::make_unique<cf::Game>(*page->host, cf::makeMatch(opts));
+  std::unique_ptr<cf::Match> match = cf::makeMatch(opts);
+  cf::manBots(*match);
+  page->game = std::make_unique<cf::Game>(*page->host, std::move(match));
   const cf::Match& match = page->game->match();
   cf::probes::publishMap(opts.seed, match.themeId(), match.skyColour());
   emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
