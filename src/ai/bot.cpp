@@ -303,7 +303,9 @@ void Bot::chooseTargets(Match& match, Player& me) {
   airSeen_ = takeAir ? air : std::nullopt;
   if (!target_ && !airTarget_) aimPoint_.reset();
   if (const Player* t = targetBody(match)) lastSeen_ = t->body.pos;
-  engaged_ = (target_ || airTarget_) && reactionTimer_ <= 0;
+  // Whole steps of the fixed clock do not add up to the reaction time exactly.
+  constexpr double kTimerSlack = 1e-9;
+  engaged_ = (target_ || airTarget_) && reactionTimer_ <= kTimerSlack;
   engagedAir_ = engaged_ && airTarget_.has_value();
 }
 

@@ -149,6 +149,7 @@ class Bot final : public BodyBrain {
   void dig(Match& match, Player& me, double dt);
   bool canDig(Match& match, const Player& me) const;
   void endDig(Match& match, Player& me, bool rewaypoint);
+  CellPos climbingDig(const World& world, const Player& me, const glm::dvec3& goal, CellPos cell) const;
   void ban(int x, int y, int z, double seconds);
   bool isBanned(int x, int y, int z);
   std::optional<glm::dvec3> pickHoldPoint(Match& match, const Player& me, const glm::dvec3& centre, double r);

@@ -168,7 +168,7 @@ void Bot::navigate(Match& match, Player& me, double dt, const glm::dvec3& goal, 
 
   if (verdict_) {
     if (verdict_->action == StepAction::Mine && canDig(match, me)) {
-      digCell_ = verdict_->cell;
+      digCell_ = climbingDig(world, me, goal, verdict_->cell);
       digTimer_ = 0;
       busy_ = BotBusy::dig;
       stopMoving();
@@ -242,6 +242,21 @@ void Bot::navigate(Match& match, Player& me, double dt, const glm::dvec3& goal, 
     if (jumpCooldown_ <= 0) input_.set(ActionName::forward, true);
     jumpNow(kVerdictJumpCooldown);
   }
+}
+
+CellPos Bot::climbingDig(const World& world, const Player& me, const glm::dvec3& goal, CellPos cell) const {
+  // Tunnelling at the feet never climbs: with the goal a storey or more above, the cells over the
+  // wall's foot go first and leave that block as a step to jump onto.
+  constexpr double kClimbAbove = 1.5;
+  const int feet = cellOf(me.body.pos.y + 0.05);
+  if (goal.y - me.body.pos.y < kClimbAbove || cell.y != feet) return cell;
+  for (const int up : {2, 1}) {
+    const int y = feet + up;
+    if (world.contains(cell.x, y, cell.z) && world.isSolid(cell.x + 0.5, y + 0.5, cell.z + 0.5) &&
+        !isUnbreakable(world.getBlock(cell.x, y, cell.z)))
+      return {cell.x, y, cell.z};
+  }
+  return cell;
 }
 
 void Bot::endDig(Match& match, Player& me, bool rewaypoint) {

@@ -275,9 +275,9 @@ int main() {
   // Until the menus exist, the address picks the match.
   const cf::MatchOptions opts = cf::matchOptionsFromQuery(
       cf::parsePageQuery(addressSearch()), cf::makeMatchSeed(emscripten_date_now(), emscripten_random()));
-  std::unique_ptr<cf::Match> match = cf::makeMatch(opts);
-  cf::manBots(*match);
-  page->game = std::make_unique<cf::Game>(*page->host, std::move(match));
+  std::unique_ptr<cf::Match> built = cf::makeMatch(opts);
+  cf::manBots(*built);
+  page->game = std::make_unique<cf::Game>(*page->host, std::move(built));
   const cf::Match& match = page->game->match();
   cf::probes::publishMap(opts.seed, match.themeId(), match.skyColour());
   emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
