@@ -390,6 +390,15 @@ void Bot::checkStuck(Match& match, Player& me) {
   } else if (!target_ && busy_ == BotBusy::none) {
     ++noProgress_;
   }
+  if (noProgress_ >= S.giveUpAt && !goalIsObjective_) {
+    // Neither walking nor digging has brought it closer: the place it chose (or last saw a
+    // target at) is out of reach from here, so it goes elsewhere.
+    lastSeen_.reset();
+    waypoint_ = newWaypoint(match, me);
+    progressGoal_.reset();
+    noProgress_ = 0;
+    return;
+  }
   if (noProgress_ >= S.forcedDigAt && digCooldown_ <= 0) {
     forcedDig_ = B.forcedDigSec;
     forcedDigBudget_ = B.digBurst;

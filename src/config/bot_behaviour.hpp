@@ -224,6 +224,7 @@ struct BotStuckRules {
   double progressGain;    // m closer than the best that counts as progress
   double goalMoved;       // m a goal may move before the best distance restarts
   int forcedDigAt;        // checks without progress
+  int giveUpAt;           // checks without progress before a goal of its own choosing is dropped
   double forcedDigRecord;
   double stuckWindow;     // s the reported stuck share looks back over
   double stuckProgress;   // m toward the goal within that window
@@ -256,6 +257,7 @@ inline constexpr BotStuckRules kBotStuck = {
     .progressGain = 0.5,
     .goalMoved = 3,
     .forcedDigAt = 4,
+    .giveUpAt = 8,
     .forcedDigRecord = 0.6,
     .stuckWindow = 3,
     .stuckProgress = 0.5,

@@ -6,6 +6,7 @@
 
 #include "app/cli/cli_atlas.hpp"
 #include "app/cli/cli_balance.hpp"
+#include "app/cli/cli_bot_sweep.hpp"
 #include "app/cli/cli_hit.hpp"
 #include "app/cli/cli_map.hpp"
 #include "app/cli/cli_sim.hpp"
@@ -79,11 +80,15 @@ const std::vector<Command>& commands() {
       {"timing", "timing SEED THEME [--repeat N]  median milliseconds to generate a map and mesh all its chunks",
        cmdTiming},
       {"sim",
-       "sim [--world test|map] [--seed TEXT] [--theme ID] [--seconds S] [--script FILE|-] [--rules ID] [--bots N]  "
+       "sim [--world test|map] [--seed TEXT] [--theme ID] [--seconds S] [--script FILE|-] [--rules ID] [--bots N] "
+       "[--difficulty D]  "
        "a headless match as JSON",
        cmdSim},
       {"hit", "hit WEAPON DISTANCE ZONE [--helmet] [--behind]  body damage of one pellet or swing at DISTANCE m to ZONE",
        cmdHit},
+      {"bot-sweep",
+       "bot-sweep [--seeds N] [--seconds S] [--themes A,B] [--difficulty D] [--bots N]  how often bots get stuck, per theme",
+       cmdBotSweep},
   };
   return table;
 }

@@ -57,6 +57,11 @@ TEST(CliSim, RefusesBadArguments) {
       {{"--script", "/nonexistent/script.txt"}, "cairnfall: sim: cannot read script '/nonexistent/script.txt'\n"},
       {{"--seconds"}, "cairnfall: --seconds needs a value\n"},
       {{"--fast"}, "cairnfall: sim: unknown option '--fast' (try: cairnfall help)\n"},
+      {{"--difficulty", "godlike"},
+       "cairnfall: sim: unknown difficulty 'godlike' (known: recruit, regular, veteran, hardened)\n"},
+      {{"--difficulty"}, "cairnfall: --difficulty needs a value\n"},
+      {{"--bots", "-1"}, "cairnfall: sim: --bots must be a whole number from 0 to 64\n"},
+      {{"--bots", "1e9"}, "cairnfall: sim: --bots must be a whole number from 0 to 64\n"},
   };
   for (const auto& c : cases) {
     const CliResult r = cmdSim(c.args);
@@ -73,6 +78,27 @@ TEST(CliSim, RefusesBadArguments) {
   const CliResult folder = cmdSim({"--script", tmp.path().string()});
   EXPECT_EQ(folder.exitCode, 2);
   EXPECT_EQ(folder.err, "cairnfall: sim: cannot read script '" + tmp.path().string() + "'\n");
+}
+
+// Bots play a generated map headless, and the summary reports each one.
+TEST(CliSim, BotsPlayAndAreReported) {
+  const CliResult r = cmdSim({"--world", "map", "--seed", "s1", "--theme", "grass", "--rules", "tdm", "--bots", "5",
+                              "--difficulty", "veteran", "--seconds", "20"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto out = nlohmann::json::parse(r.out);
+  EXPECT_EQ(out["difficulty"], "veteran");
+  ASSERT_EQ(out["bots"].size(), 5u);
+  int team0 = 0;
+  double walked = 0;
+  for (const auto& b : out["bots"]) {
+    for (const char* key : {"id", "team", "kills", "deaths", "metresWalked", "secondsStuck", "cellsDug"})
+      EXPECT_TRUE(b.contains(key)) << key;
+    team0 += b["team"] == 0;
+    walked += b["metresWalked"].get<double>();
+    EXPECT_LE(b["secondsStuck"].get<double>(), 20);
+  }
+  EXPECT_EQ(team0, 2) << "bots 2 and 4 join the player's side";
+  EXPECT_GT(walked, 5 * 20) << "bots walk about";
 }
 
 // Every mode plays on the map it asks for, and the summary names that map as `map` would.

@@ -1,0 +1,32 @@
+// Benchmarks of bots: a whole free-for-all of bots stepping for ten minutes of match time.
+#include <benchmark/benchmark.h>
+
+#include "ai/bot_crew.hpp"
+#include "core/fixed_step_clock.hpp"
+#include "game/match_setup.hpp"
+
+namespace {
+
+// Eight bodies (seven bots and the watching player's seat) on a generated grass map, 600 s at
+// 60 steps a second: the brains, their route searches and probes, the bodies and their shots.
+void BM_BotsStep600Seconds(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    cf::MatchOptions opts;
+    opts.world.clear();
+    opts.seed = "bench";
+    opts.theme = "grass";
+    opts.rules = "ffa";
+    opts.botCount = 8;
+    opts.botDifficulty = "hardened";
+    opts.spectate = true;
+    auto match = cf::makeMatch(opts);
+    cf::manBots(*match);
+    state.ResumeTiming();
+    for (int i = 0; i < 600 * 60; ++i) match->fixedUpdate(cf::FixedStepClock::kStep);
+    benchmark::DoNotOptimize(match->killLog().records().size());
+  }
+}
+BENCHMARK(BM_BotsStep600Seconds)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
