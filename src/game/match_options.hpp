@@ -15,6 +15,7 @@ struct MatchOptions {
   std::string localName = "PLAYER";
   std::string botDifficulty = "regular";
   int botCount = 0;
+  bool stillBots = false;  // bots stand where they spawn (target practice)
   std::string quality = "auto";
   bool terrainDamage = false;
 };

@@ -13,8 +13,8 @@ after(() => server?.stop());
 test('keys pick cells; pistol shots kill a standing body, which the feed names and which respawns', async () => {
   const browser = await launchBrowser();
   try {
-    // Three bots on the test arena: the third stands 54 m north of the player's spawn.
-    const { page, errors } = await openPage(browser, server.url + '?world=test&bots=3');
+    // Three still bots on the test arena: the third stands 54 m north of the player's spawn.
+    const { page, errors } = await openPage(browser, server.url + '?world=test&bots=3&still=1');
     await page.waitForFunction(() => window.__cfLocal && window.__cfBodies && window.__cfFrames >= 10, null, { timeout: 20000 });
     const box = await page.locator('#canvas').boundingBox();
     const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
@@ -67,6 +67,27 @@ test('keys pick cells; pistol shots kill a standing body, which the feed names a
     // The feed's newest row: killer, weapon, victim (the third bot is "Soap").
     assert.equal(await page.locator('#feed .feed-row').last().textContent(), 'PLAYERM1911Soap');
     await page.waitForFunction(() => window.__cfBodies.find((b) => b.id === 3).alive, null, { timeout: 6000 });
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('bots with brains walk the arena and shoot at the player', async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, errors } = await openPage(browser, server.url + '?world=test&bots=3&difficulty=hardened');
+    await page.waitForFunction(() => window.__cfLocal && window.__cfBodies && window.__cfFrames >= 10, null, { timeout: 20000 });
+    const start = await page.evaluate(() => window.__cfBodies.filter((b) => b.id !== 0).map((b) => ({ id: b.id, x: b.x, z: b.z })));
+    await page.waitForFunction(
+      (s) => s.some((b0) => {
+        const b = window.__cfBodies.find((o) => o.id === b0.id);
+        return b && Math.hypot(b.x - b0.x, b.z - b0.z) > 2;
+      }),
+      start,
+      { timeout: 30000 },
+    );
+    await page.waitForFunction(() => window.__cfLocal.health < 100, null, { timeout: 45000 });
     assert.deepEqual(errors, []);
   } finally {
     await browser.close();

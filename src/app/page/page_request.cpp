@@ -36,6 +36,7 @@ MatchOptions matchOptionsFromQuery(const std::map<std::string, std::string>& que
   const std::optional<std::int64_t> asked =
       bots.empty() ? std::nullopt : toIntChecked(parseJsNumber(bots), 0, std::int64_t{1} << 20);
   opts.botCount = static_cast<int>(std::min<std::int64_t>(asked.value_or(kMatch.botCount), seats));
+  opts.stillBots = valueOf(query, "still") == "1";
   return opts;
 }
 

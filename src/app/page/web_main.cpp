@@ -276,7 +276,7 @@ int main() {
   const cf::MatchOptions opts = cf::matchOptionsFromQuery(
       cf::parsePageQuery(addressSearch()), cf::makeMatchSeed(emscripten_date_now(), emscripten_random()));
   std::unique_ptr<cf::Match> built = cf::makeMatch(opts);
-  cf::manBots(*built);
+  if (!opts.stillBots) cf::manBots(*built);
   page->game = std::make_unique<cf::Game>(*page->host, std::move(built));
   const cf::Match& match = page->game->match();
   cf::probes::publishMap(opts.seed, match.themeId(), match.skyColour());

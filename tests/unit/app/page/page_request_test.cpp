@@ -39,7 +39,10 @@ TEST(PageRequest, AddressBecomesMatchOptions) {
     EXPECT_EQ(o.rules, c.rules) << c.search;
     EXPECT_EQ(o.botDifficulty, c.difficulty) << c.search;
     EXPECT_EQ(o.botCount, c.bots) << c.search;
+    EXPECT_FALSE(o.stillBots) << c.search;
   }
+  EXPECT_TRUE(matchOptionsFromQuery(parsePageQuery("?world=test&bots=3&still=1"), "s").stillBots);
+  EXPECT_FALSE(matchOptionsFromQuery(parsePageQuery("?still=yes"), "s").stillBots);
 }
 
 }  // namespace
