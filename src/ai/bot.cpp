@@ -67,14 +67,9 @@ void Bot::setMode(std::string_view mode, bool teamMode) {
   role_ = baseRole_;
 }
 
-int Bot::buildSpent() const {
-  int n = 0;
-  for (const auto& [act, spent] : buildSpent_) n += spent;
-  return n;
-}
 
 std::optional<glm::dvec3> Bot::guidancePoint() const {
-  if (aimPoint_ && target_) return aimPoint_;
+  if (guidance_) return guidance_;
   return lastSeen_;
 }
 
@@ -158,6 +153,7 @@ void Bot::forgetLife(Match& match, Player& me) {
   plantTimer_ = 0;
   buildPlan_.reset();
   buildSpent_.clear();
+  buildPlaced_ = 0;
   reactionTimer_ = 0;
   aimSettle_ = 0;
   fireBurst_ = 0;
@@ -302,7 +298,13 @@ void Bot::chooseTargets(Match& match, Player& me) {
   airTarget_ = newAir;
   airSeen_ = takeAir ? air : std::nullopt;
   if (!target_ && !airTarget_) aimPoint_.reset();
-  if (const Player* t = targetBody(match)) lastSeen_ = t->body.pos;
+  guidance_.reset();
+  if (const Player* t = targetBody(match)) {
+    lastSeen_ = t->body.pos;
+    guidance_ = t->eye();
+  } else if (airSeen_) {
+    guidance_ = airSeen_->pos;
+  }
   // Whole steps of the fixed clock do not add up to the reaction time exactly.
   constexpr double kTimerSlack = 1e-9;
   engaged_ = (target_ || airTarget_) && reactionTimer_ <= kTimerSlack;
@@ -592,7 +594,7 @@ void Bot::aim(Match& match, Player& me, double dt) {
     constexpr double kAbove = 1.2, kSlew = 3.2, kSway = 0.25, kSwayPeriod = 0.9, kLevelPull = 2;
     const LookTurn t = steerLook(me.yaw, me.pitch, eye, *goal_ + glm::dvec3(0, kAbove, 0), kSlew, 0, age_, id_, dt);
     const double sway = detSin(age_ / kSwayPeriod + 3 * id_) * kSway * dt;
-    input_.pushLook(-(t.yaw + sway), -(-me.pitch * kLevelPull * dt));
+    input_.pushLook(-(t.yaw + sway), -(t.pitch - me.pitch * kLevelPull * dt));
   }
 }
 

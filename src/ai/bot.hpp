@@ -109,7 +109,8 @@ class Bot final : public BodyBrain {
   BotBusy busy() const { return busy_; }
   std::optional<glm::dvec3> goal() const { return goal_; }
   std::optional<glm::dvec3> waypoint() const { return waypoint_; }
-  int buildSpent() const;
+  // Blocks placed as cover this life.
+  int buildPlaced() const { return buildPlaced_; }
 
  private:
   struct Contact {
@@ -188,6 +189,7 @@ class Bot final : public BodyBrain {
   std::optional<int> airTarget_;
   std::vector<int> visible_;  // enemies in sight this step
   std::optional<AirTarget> airSeen_;
+  std::optional<glm::dvec3> guidance_;  // the target's eye or the helicopter's centre
   std::optional<glm::dvec3> lastSeen_;
   std::vector<Contact> contacts_;
   std::map<int, int> grudges_;  // attacker id → times it killed this bot
@@ -261,7 +263,8 @@ class Bot final : public BodyBrain {
   double useCooldown_ = 0;
   bool carriesMine_ = false;
   std::optional<BuildPlan> buildPlan_;
-  std::map<BuildAct, int> buildSpent_;
+  std::map<BuildAct, int> buildSpent_;  // per act; an act given up counts as spent
+  int buildPlaced_ = 0;
   double buildCooldown_ = 0;
   std::optional<glm::ivec3> gemCell_;
 

@@ -6,9 +6,11 @@
 #include "ai/bot.hpp"
 #include "ai/gunnery.hpp"
 #include "ai/streak_pick.hpp"
+#include "config/body.hpp"
 #include "config/bot_behaviour.hpp"
 #include "config/weapons.hpp"
 #include "core/det_math.hpp"
+#include "game/block_tool.hpp"
 #include "game/items.hpp"
 #include "game/match.hpp"
 
@@ -182,7 +184,7 @@ void Bot::considerBuilding(Match& match, Player& me) {
   }
   const BuildChoice choice = chooseBuildAct(s, engaged_);
   if (choice.act == BuildAct::none) return;
-  if (buildSpent_[choice.act] >= actBudget(choice.act) || buildSpent() >= kBotBuildLifeBudget) return;
+  if (buildSpent_[choice.act] >= actBudget(choice.act) || buildPlaced_ >= kBotBuildLifeBudget) return;
 
   // Toward the threat: back along the last hit while hurt recently, else the target or the first
   // enemy in sight, else the goal.
@@ -223,11 +225,19 @@ void Bot::advanceBuild(Match& match, Player& me, double dt) {
   const glm::ivec3 c = plan.cells.front();
   if (match.world().isSolid(c.x + 0.5, c.y + 0.5, c.z + 0.5)) {
     buildSpent_[plan.act] += 1;
+    buildPlaced_ += 1;
+    endBuild();
+    return;
+  }
+  if (match.cellOccupied(c.x, c.y, c.z)) {
+    // Somebody (often the bot itself, still sliding) stands in it: the cell no longer takes a
+    // block, which is no failure of the act.
     endBuild();
     return;
   }
   plan.timer += dt;
   if (plan.timer >= B.buildTimeout) {
+    // That act is given up for this life; the blocks of the life count only those placed.
     buildSpent_[plan.act] = actBudget(plan.act);
     endBuild();
     return;
@@ -236,7 +246,13 @@ void Bot::advanceBuild(Match& match, Player& me, double dt) {
   stopMoving();
   takeCell(me, kCellBlocks);
   lookAtCell(me, {c.x + 0.5, c.y + kBuildAimLift, c.z + 0.5}, dt);
-  if (me.weapons.slotIndex == kCellBlocks) input_.set(ActionName::reload, true);
+  // Only once the look would put the block in the planned cell: a press while still turning
+  // would spend a block somewhere else.
+  const std::optional<BlockId> block = me.inv.resolveBlockId();
+  if (me.weapons.slotIndex != kCellBlocks || !block) return;
+  const auto target = placeTarget(match.world(), eyePosition(me), aimDirection(me), kBlockTool.placeReach, *block,
+                                  me.body.pos, kBody.halfWidth, me.body.height);
+  if (target && target->x == c.x && target->y == c.y && target->z == c.z) input_.set(ActionName::reload, true);
 }
 
 bool Bot::harvestGems(Match& match, Player& me, double dt) {
