@@ -1,8 +1,9 @@
 #include "game/match.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <random>
+#include <memory>
 #include <utility>
 
 #include "core/hex.hpp"
@@ -49,9 +50,9 @@ Match::Match(MatchOptions opts, World world, const std::vector<BlockEdit>& spawn
   edits_.setCellChanged([this](int x, int y, int z) {
     for (auto& b : brains_) b->noteEdit(x, y, z);
   });
-  random_ = [engine = std::mt19937(std::random_device{}())]() mutable {
-    return std::uniform_real_distribution<double>(0, 1)(engine);
-  };
+  // Spawn jitter and pellet cones need not agree between peers, but drawn from the match seed a
+  // headless match plays the same every time.
+  random_ = [rng = std::make_shared<Rng>("jitter:" + opts_.seed)]() { return rng->next(); };
 
   auto local = std::make_unique<Player>(0, opts_.localName, false, parseHexColour(playerColour(0)), fallbackStart_);
   local->yaw = startYaw_;
@@ -189,9 +190,19 @@ void Match::processDeaths() {
 }
 
 
-bool Match::clockRuns() const {
-  const std::string& r = opts_.rules;
-  return r != "td" && r != "payload" && r != "snd" && r != "lights";
+bool Match::clockRuns() const { return !isUntimedMode(opts_.rules); }
+
+WinInput Match::winInput() const {
+  WinInput in;
+  in.mode = normalizeModeId(opts_.rules);
+  for (const auto& p : players_) {
+    if (p->team != kTeamHostiles) in.topKills = std::max(in.topKills, p->stats.kills);
+  }
+  const std::array<int, 3> scores = teamScores();
+  in.teamScore = {scores[0], scores[1]};
+  in.timeLeft = timeLeft_;
+  for (const auto& p : players_) in.liveHostiles += p->team == kTeamHostiles && p->alive;
+  return in;
 }
 
 void Match::fixedUpdate(double dt) {
@@ -252,20 +263,52 @@ void Match::fixedUpdate(double dt) {
   // Respawns.
   processDeaths();
 
-  // The match clock (the win check follows as the modes land).
+  // The match clock, then the win check.
   if (clockRuns()) timeLeft_ -= dt;
+  if (const WinResult verdict = checkWin(winInput()); verdict.over) endMatch(verdict);
 }
 
-void Match::endMatch(const std::string& winner) {
+void Match::endMatch(const WinResult& verdict, std::optional<int> nukeOwner) {
   if (matchOver_) return;
   matchOver_ = true;
-  winner_ = winner;
+  deployPanel_.reset();
+  ResultInput in;
+  in.mode = normalizeModeId(opts_.rules);
+  in.verdict = verdict;
+  if (nukeOwner) {
+    if (const Player* owner = playerById(*nukeOwner)) {
+      in.nukeOwner = owner->name;
+      in.nukeOwnerIsLocal = owner == &local();
+    }
+    in.verdict.reason = "nuke";
+  }
+  in.localId = local().id;
+  in.squads = squads_.names;
+  const std::array<int, 3> scores = teamScores();
+  in.teamScore = {scores[0], scores[1]};
+  in.timeLeft = timeLeft_;
+  for (const auto& p : players_) {
+    if (p->team == kTeamResidents) continue;
+    in.rows.push_back({.id = p->id, .name = p->name, .team = p->team, .isBot = p->isBot, .alive = p->alive,
+                       .kills = p->stats.kills, .deaths = p->stats.deaths, .bestStreak = p->stats.bestStreak,
+                       .damage = p->stats.damage, .headshots = p->stats.headshots,
+                       .gear = std::popcount(static_cast<unsigned>(p->gear)), .casualties = p->stats.casualties});
+    if (p->stats.casualties > 0) in.casualtiesBy.emplace_back(p->name, p->stats.casualties);
+  }
+  in.kills.assign(killLog_.records().begin(), killLog_.records().end());
+  result_ = buildResult(in);
+  banners_.push_back(result_->ruled);
 }
 
 MatchSummary Match::summary() const {
   MatchSummary s;
   s.over = matchOver_;
-  s.winner = winner_;
+  if (result_) {
+    s.winner = result_->title;
+    s.reason = result_->reason;
+    s.winnerTeam = result_->winnerTeam;
+  }
+  s.teamScores = teamScores();
   s.clockT = clockT_;
   s.timeLeft = timeLeft_;
   s.steps = steps_;

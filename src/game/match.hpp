@@ -24,6 +24,8 @@
 #include "combat/hitscan.hpp"
 #include "game/deploy.hpp"
 #include "game/kill_feed.hpp"
+#include "game/match_result.hpp"
+#include "game/win_check.hpp"
 #include "game/player.hpp"
 #include "game/spawning.hpp"
 #include "game/teams.hpp"
@@ -107,7 +109,10 @@ struct MatchSummary {
   double localHealth = 0;
   double localArmor = 0;
   std::string localDeathCause;  // empty while alive
-  std::string winner;
+  std::string winner;   // the result's title
+  std::string reason;   // why it ended
+  std::optional<int> winnerTeam;
+  std::array<int, 3> teamScores{};
   double clockT = 0;
   double timeLeft = 0;
   std::uint64_t steps = 0;
@@ -145,9 +150,14 @@ class Match {
   // What the local body's last step reported (landings, damage, death).
   const BodyEvents& localEvents() const { return localEvents_; }
 
-  // Ends the match once; later calls change nothing.
-  void endMatch(const std::string& winner);
+  // Ends the match once with the verdict (from the win check, or a nuke's owner): steps stop,
+  // the result is built; later calls change nothing.
+  void endMatch(const WinResult& verdict, std::optional<int> nukeOwner = std::nullopt);
   bool isOver() const { return matchOver_; }
+  // The result of the finished match; nothing while it runs.
+  const std::optional<MatchResult>& result() const { return result_; }
+  // What the win check reads now.
+  WinInput winInput() const;
   MatchSummary summary() const;
 
   World& world() { return world_; }
@@ -313,7 +323,7 @@ class Match {
   double timeLeft_;
   std::uint64_t steps_ = 0;
   bool matchOver_ = false;
-  std::string winner_;
+  std::optional<MatchResult> result_;
 };
 
 // A standing spot near (x, z): the nearest column, in growing rings, where safeStand holds; the

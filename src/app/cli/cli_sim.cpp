@@ -8,6 +8,7 @@
 #include "ai/bot.hpp"
 #include "ai/bot_crew.hpp"
 #include "config/bots.hpp"
+#include "config/modes.hpp"
 #include "game/match_setup.hpp"
 #include "app/cli/sim_script.hpp"
 #include "game/input/virtual_input.hpp"
@@ -20,6 +21,7 @@
 namespace cf {
 namespace {
 constexpr double kMaxSimSeconds = 24 * 3600;
+constexpr double kUntimedStopSec = 3600;
 constexpr std::size_t kMaxScriptBytes = 1 << 20;
 
 // The script's text: "-" reads standard input. Nothing when the file cannot be opened or a read
@@ -55,7 +57,8 @@ ScriptText readScript(const std::string& path) {
 CliResult cmdSim(const std::vector<std::string>& args) {
   MatchOptions opts;
   opts.world = "test";
-  double seconds = 10;
+  // Without --seconds the match plays to its end; modes without a clock stop after an hour.
+  double seconds = kUntimedStopSec;
   SimScript script;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -105,7 +108,7 @@ CliResult cmdSim(const std::vector<std::string>& args) {
   match->setInput(&input);
   // Whole steps of 1/60 s: S seconds are floor(S × 60) steps, as a steady 60 Hz clock would run.
   const auto steps = static_cast<std::uint64_t>(std::floor(seconds * 60 + 1e-9));
-  for (std::uint64_t i = 0; i < steps; ++i) {
+  for (std::uint64_t i = 0; i < steps && !match->isOver(); ++i) {
     script.apply(i, input);
     match->fixedUpdate(FixedStepClock::kStep);
   }
@@ -117,6 +120,16 @@ CliResult cmdSim(const std::vector<std::string>& args) {
   nlohmann::json kills = nlohmann::json::array();
   for (const KillRecord& k : match->killLog().records())
     kills.push_back({{"killer", k.killer.name}, {"victim", k.victim.name}, {"weapon", k.weapon}, {"headshot", k.headshot}});
+  // Team scores where there are sides; kills of every body otherwise.
+  nlohmann::json scores;
+  const ModeRow* row = findMode(normalizeModeId(opts.rules));
+  if (row && row->teams) {
+    scores = {s.teamScores[0], s.teamScores[1]};
+  } else {
+    scores = nlohmann::json::array();
+    for (const auto& p : match->players())
+      scores.push_back({{"id", p->id}, {"name", p->name}, {"kills", p->stats.kills}});
+  }
   nlohmann::json bots = nlohmann::json::array();
   for (const auto& brain : match->brains()) {
     const auto* bot = dynamic_cast<const Bot*>(brain.get());
@@ -140,6 +153,10 @@ CliResult cmdSim(const std::vector<std::string>& args) {
       {"timeLeft", s.timeLeft},
       {"over", s.over},
       {"winner", s.over ? nlohmann::json(s.winner) : nlohmann::json()},
+      {"reason", s.over ? nlohmann::json(s.reason) : nlohmann::json()},
+      {"winnerTeam", s.winnerTeam ? nlohmann::json(*s.winnerTeam) : nlohmann::json()},
+      {"scores", scores},
+      {"durationSec", s.clockT},
       {"position", {{"x", s.localPosition.x}, {"y", s.localPosition.y}, {"z", s.localPosition.z}}},
       {"health", s.localHealth},
       {"armor", s.localArmor},

@@ -64,7 +64,7 @@ TEST(Game, StepsStopAtTheEndWhileFramesGoOn) {
   f.runFrames(30);
   const auto steps = f.game->match().steps();
   EXPECT_GE(steps, 29u);
-  f.game->match().endMatch("RED");
+  f.game->match().endMatch({true, "time", std::nullopt});
   const int framesBefore = f.renderer->frames;
   f.runFrames(30);
   EXPECT_EQ(f.game->match().steps(), steps);

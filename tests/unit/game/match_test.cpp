@@ -21,13 +21,14 @@ std::unique_ptr<Match> arenaMatch(const std::string& rules = "ffa") {
 TEST(Match, NothingAdvancesAfterTheEnd) {
   auto m = arenaMatch();
   for (int i = 0; i < 60; ++i) m->fixedUpdate(1.0 / 60);
-  m->endMatch("RED");
-  m->endMatch("BLUE");  // the end is set once
+  m->endMatch({true, "time", std::nullopt});
+  m->endMatch({true, "kills", 1});  // the end is set once
   const MatchSummary atEnd = m->summary();
   for (int i = 0; i < 60; ++i) m->fixedUpdate(1.0 / 60);
   const MatchSummary later = m->summary();
   EXPECT_TRUE(later.over);
-  EXPECT_EQ(later.winner, "RED");
+  EXPECT_EQ(later.reason, "time");
+  EXPECT_EQ(later.winnerTeam, std::nullopt);
   EXPECT_EQ(later.steps, 60u);
   EXPECT_EQ(later.clockT, atEnd.clockT);
   EXPECT_EQ(later.timeLeft, atEnd.timeLeft);
