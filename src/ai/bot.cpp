@@ -57,8 +57,7 @@ Bot::Bot(int bodyId, std::string_view difficulty, BotHooks hooks)
       hooks_(std::move(hooks)),
       rng_("bot:" + std::to_string(bodyId) + ":" + std::string(difficulty)),
       grenadeCooldown_(B.firstGrenade),
-      mineCooldown_(B.firstMine),
-      carriesMine_(botCarriesMine(bodyId)) {}
+      mineCooldown_(B.firstMine) {}
 
 void Bot::setMode(std::string_view mode, bool teamMode) {
   mode_ = std::string(mode);
@@ -123,7 +122,6 @@ void Bot::tickTimers(double dt) {
   down(flinch_);
   down(lootCooldown_);
   down(escapeTimer_);
-  down(replanIn_);
   if (forcedDig_ > 0) {
     forcedDig_ = std::max(0.0, forcedDig_ - dt);
     if (forcedDigBudget_ <= 0) forcedDig_ = 0;
@@ -167,9 +165,12 @@ void Bot::forgetLife(Match& match, Player& me) {
   noProgress_ = 0;
   progressGoal_.reset();
   recentPos_.clear();
-  waypoint_.reset();
-  lootGoal_.reset();
-  goal_.reset();
+  returnCell_.reset();
+  stillTimer_ = 0;
+  strafeTimer_ = 0;
+  holdTimer_ = 0;
+  forcedDigBudget_ = 0;
+  verdict_.reset();
 }
 
 void Bot::think(Match& match, double dt) {
@@ -204,7 +205,7 @@ void Bot::think(Match& match, double dt) {
   chooseGoal(match, me, dt);
   listen(match.world(), me);
 
-  if (goal_) navigate(match, me, dt, *goal_, sprintWish_ || (!engaged_ && !target_));
+  if (goal_) navigate(match, me, dt, *goal_, sprintWish_ || (!engaged_ && !target_ && !airTarget_));
   const bool harvesting = busy_ == BotBusy::none && harvestGems(match, me, dt);
   if (!engaged_ && !me.inv.usingItem) tendWounds(match, me);
 
@@ -216,10 +217,12 @@ void Bot::think(Match& match, double dt) {
     stillTimer_ = 0;
   }
 
-  if (buildPlan_) {
-    advanceBuild(match, me, dt);
-  } else if (buildCooldown_ <= 0) {
-    considerBuilding(match, me);
+  if (busy_ != BotBusy::dig) {
+    if (buildPlan_) {
+      advanceBuild(match, me, dt);
+    } else if (buildCooldown_ <= 0) {
+      considerBuilding(match, me);
+    }
   }
 
   if (busy_ == BotBusy::none && !harvesting) aim(match, me, dt);

@@ -238,7 +238,6 @@ class Bot final : public BodyBrain {
   double forcedDig_ = 0;
   int forcedDigBudget_ = 0;
   double digCooldown_ = 0;
-  double replanIn_ = 0;
   bool movedKey_ = false;
   // stuck and progress checks
   double stuckCheckAt_ = 0;
@@ -261,7 +260,6 @@ class Bot final : public BodyBrain {
   double mineCooldown_;
   double plantTimer_ = 0;
   double useCooldown_ = 0;
-  bool carriesMine_ = false;
   std::optional<BuildPlan> buildPlan_;
   std::map<BuildAct, int> buildSpent_;  // per act; an act given up counts as spent
   int buildPlaced_ = 0;

@@ -80,6 +80,11 @@ void Bot::useWeapons(Match& match, Player& me, double dt) {
     }
   }
   const Player* t = targetBody(match);
+  if (pendingGrenade_ > 0 && !(engaged_ && !engagedAir_ && t)) {
+    // The target went before the throw: the grenade goes back unthrown.
+    pendingGrenade_ = 0;
+    takeCell(me, kCellSidearm);
+  }
   if (engaged_ && !engagedAir_ && t && aimPoint_) {
     const double r = aimDistance_;
     const bool live = triggerGateOpen(grade_, aimSettle_ <= 0, angleToPoint(me.yaw, me.pitch, me.eye(), *aimPoint_),
@@ -140,7 +145,7 @@ void Bot::useWeapons(Match& match, Player& me, double dt) {
   }
   const bool holdsGround = role_ == "defend" || mode_ == "ffa";
   const bool mineInCell = me.weapons.weaponInCell(kCellThrowable, me.alive) == "landmine";
-  if (mineCooldown_ <= 0 && carriesMine_ && mineInCell && holdsGround && me.body.onGround) {
+  if (mineCooldown_ <= 0 && mineInCell && holdsGround) {
     plantTimer_ = B.plantWindup;
     return;
   }

@@ -5,9 +5,11 @@
 
 #include "ai/bot.hpp"
 #include "ai/steering.hpp"
+#include "config/body.hpp"
 #include "config/bot_behaviour.hpp"
 #include "config/weapons.hpp"
 #include "core/det_math.hpp"
+#include "game/block_tool.hpp"
 #include "game/match.hpp"
 #include "world/blocks.hpp"
 
@@ -167,7 +169,7 @@ void Bot::navigate(Match& match, Player& me, double dt, const glm::dvec3& goal, 
   }
 
   if (verdict_) {
-    if (verdict_->action == StepAction::Mine && canDig(match, me)) {
+    if (verdict_->action == StepAction::Mine && busy_ != BotBusy::build && canDig(match, me)) {
       digCell_ = climbingDig(world, me, goal, verdict_->cell);
       digTimer_ = 0;
       busy_ = BotBusy::dig;
@@ -277,22 +279,27 @@ void Bot::dig(Match& match, Player& me, double dt) {
   const World& world = match.world();
   const CellPos c = *digCell_;
   const auto spend = [this] { forcedDigBudget_ = std::max(0, forcedDigBudget_ - 1); };
-  if (match.cellOccupied(c.x, c.y, c.z) || match.cellOccupied(c.x, c.y + 1, c.z)) {
-    ban(c.x, c.y, c.z, kOccupiedBan);
-    endDig(match, me, false);
-    return;
-  }
-  if (!world.contains(c.x, c.y, c.z) || !world.isSolid(c.x + 0.5, c.y + 0.5, c.z + 0.5)) {
-    nav_.reward(c.x, c.y, c.z, kDugReward);
-    spend();
-    tally_.cellsDug += 1;
-    endDig(match, me, false);
-    return;
+  // In or under another body: never dug from under somebody's feet.
+  for (const auto& o : match.players()) {
+    if (o->id == id_ || !o->alive || o->spectator) continue;
+    if (boxCoversCell(o->body.pos, kBody.halfWidth, o->body.height, c.x, c.y, c.z) ||
+        boxCoversCell(o->body.pos, kBody.halfWidth, o->body.height, c.x, c.y + 1, c.z)) {
+      ban(c.x, c.y, c.z, kOccupiedBan);
+      endDig(match, me, false);
+      return;
+    }
   }
   if (unbreakable(world, c.x, c.y, c.z)) {
     ban(c.x, c.y, c.z, kUnbreakableBan);
     spend();
     endDig(match, me, true);
+    return;
+  }
+  if (!world.isSolid(c.x + 0.5, c.y + 0.5, c.z + 0.5)) {
+    nav_.reward(c.x, c.y, c.z, kDugReward);
+    spend();
+    tally_.cellsDug += 1;
+    endDig(match, me, false);
     return;
   }
   digTimer_ += dt;
@@ -330,9 +337,7 @@ void Bot::checkStuck(Match& match, Player& me) {
       nav_.record(NavKind::Blocked, x, fy, z, stuckCount_ >= S.heavyFrom ? S.recordHeavy : S.recordLight);
       if (routeStep_) ban(routeStep_->cx, routeStep_->cy, routeStep_->cz, S.banSec);
       verdict_.reset();
-      routeStep_.reset();
       planTimer_ = kReplanAfterStuck;
-      routeTimer_ = 0;
     }
     if (stuckCount_ >= S.escapeFrom && escapeTimer_ <= 0) {
       if (escapes_ < S.escapesMax) {
@@ -387,7 +392,7 @@ void Bot::checkStuck(Match& match, Player& me) {
   if (d < bestDistance_ - S.progressGain) {
     bestDistance_ = d;
     noProgress_ = 0;
-  } else if (!target_ && busy_ == BotBusy::none) {
+  } else if (!target_ && !airTarget_ && busy_ == BotBusy::none) {
     ++noProgress_;
   }
   if (noProgress_ >= S.giveUpAt && !goalIsObjective_) {
@@ -409,7 +414,6 @@ void Bot::checkStuck(Match& match, Player& me) {
     planTimer_ = 0;
     const int x = cellOf(me.body.pos.x + ahead.x * kAheadRecord), z = cellOf(me.body.pos.z + ahead.y * kAheadRecord);
     nav_.record(NavKind::Blocked, x, fy, z, S.forcedDigRecord);
-    noProgress_ = 0;
   }
 }
 

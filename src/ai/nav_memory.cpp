@@ -57,10 +57,15 @@ void NavMemory::makeRoom() {
     }
   }
   if (static_cast<int>(notes_.size()) < kNavMemory.maxNotes) return;
-  // Still full: the note changed longest ago goes (the first in key order on a tie).
+  // Still full: the note changed longest ago goes (the first in key order on a tie); the places
+  // where bodies died go last.
   auto stalest = notes_.begin();
+  const auto keepsLonger = [](const NavNote& a, const NavNote& b) {
+    const bool fa = a.kind == NavKind::Fatal, fb = b.kind == NavKind::Fatal;
+    return fa != fb ? fa : a.t > b.t;
+  };
   for (auto it = notes_.begin(); it != notes_.end(); ++it) {
-    if (it->second.t < stalest->second.t) stalest = it;
+    if (keepsLonger(stalest->second, it->second)) stalest = it;
   }
   notes_.erase(stalest);
   ++stats_.forgotten;

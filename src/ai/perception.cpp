@@ -19,7 +19,6 @@ constexpr double kFacesBotDot = 0.55;
 
 glm::dvec3 facing(double yaw) { return {-detSin(yaw), 0, -detCos(yaw)}; }
 
-double flatDistance(const glm::dvec3& a, const glm::dvec3& b) { return detHypot(a.x - b.x, a.z - b.z); }
 
 double length(const glm::dvec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
@@ -68,9 +67,11 @@ double targetScore(const glm::dvec3& botFeet, std::string_view role, const SeenB
 std::optional<int> pickTarget(const World& world, const glm::dvec3& botEye, const glm::dvec3& botFeet, double botYaw,
                               std::string_view role, int botTeam, std::span<const SeenBody> others,
                               std::optional<int> current) {
+  // Team-mates by the plain team number: in free-for-all, where everyone is team 0, every other
+  // body counts, though every one of them is also an enemy.
   std::vector<SeenBody> mates;
   for (const SeenBody& o : others)
-    if (o.team == botTeam && !o.enemy) mates.push_back(o);
+    if (o.team == botTeam) mates.push_back(o);
   std::optional<int> best;
   double bestScore = 0;
   for (const SeenBody& o : others) {

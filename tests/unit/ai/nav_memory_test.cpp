@@ -81,6 +81,15 @@ TEST(NavMemory, StaysWithinItsSizeBoundDroppingTheStalestNote) {
   EXPECT_FALSE(memory.note(extra - 1, 4, 0).has_value());
   EXPECT_TRUE(memory.note(extra, 4, 0).has_value());
   EXPECT_TRUE(memory.note(kNavMemory.maxNotes + extra - 1, 4, 0).has_value());
+
+  // Where a body died is the last thing forgotten for room.
+  NavMemory deaths;
+  deaths.record(NavKind::Fatal, -1, 4, 0, 1.6);
+  for (int i = 0; i < kNavMemory.maxNotes + extra; ++i) {
+    deaths.tick(0.01);
+    deaths.record(NavKind::Blocked, i, 4, 0);
+  }
+  EXPECT_TRUE(deaths.fatalAt(-1, 4, 0));
 }
 
 TEST(NavMemory, DeathMarksTheGroundOrTheHeightOfTheFall) {

@@ -94,5 +94,18 @@ TEST(Perception, PickTargetTakesTheBestVisibleAndKeepsTheCurrentOnATie) {
   EXPECT_EQ(pickTarget(f.world, f.eye, f.feet, 0, "hunt", 0, others, 2), 2);
 }
 
+// In free-for-all everyone is team 0 and an enemy; a wounded body in front of an enemy still
+// counts as a mate it threatens, so that enemy wins over a nearer one.
+TEST(Perception, FreeForAllThreatsToWoundedBodiesCount) {
+  Field f;
+  SeenBody near = enemyAt(1, 20.5, 30.5, 3.14);     // 10 m ahead, facing the bot
+  SeenBody threat = enemyAt(2, 14.5, 26.5, 0);      // 15 m, facing north, away from the bot
+  SeenBody wounded = enemyAt(3, 14.5, 16.5, 3.14);  // 10 m in front of it, hurt
+  wounded.health = 50;
+  for (SeenBody* b : {&near, &threat, &wounded}) b->team = 0;
+  const std::vector<SeenBody> all{near, threat, wounded};
+  EXPECT_EQ(pickTarget(f.world, f.eye, f.feet, 0, "support", 0, all, std::nullopt), 2);
+}
+
 }  // namespace
 }  // namespace cf
