@@ -52,7 +52,13 @@ void Game::dispose() {
   renderer_.reset();
 }
 
-void Game::fixedUpdate(double dt) { match_->fixedUpdate(dt); }
+void Game::fixedUpdate(double dt) {
+  match_->fixedUpdate(dt);
+  if (match_->result() && !resultShown_) {
+    resultShown_ = true;
+    if (host_.showResult) host_.showResult(resultPanel(*match_->result()));
+  }
+}
 
 void Game::applyQuality(std::string_view tier, bool force) {
   tier_ = std::string(tier);

@@ -78,6 +78,7 @@ class Game {
   std::string tier_;
   double appliedPixelRatio_ = -1;
   bool disposed_ = false;
+  bool resultShown_ = false;
   bool contextLost_ = false;
   bool started_ = false;
   std::uint64_t crackVersion_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/frame_source.hpp"
 #include "render/quality.hpp"
 #include "render/renderer.hpp"
+#include "ui/result_panel.hpp"
 
 namespace cf {
 
@@ -28,6 +29,8 @@ struct GameHost {
   std::function<double()> devicePixelRatio = [] { return 1.0; };
   DeviceFacts device;
   InputSource* input = nullptr;  // the player's devices; none headless
+  // The results panel, once, when the match ends.
+  std::function<void(const ResultPanel&)> showResult;
 };
 
 }  // namespace cf

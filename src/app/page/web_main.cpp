@@ -31,6 +31,38 @@ EM_JS(void, cf_set_text, (const char* id, const char* text), {
   const el = document.getElementById(UTF8ToString(id));
   if (el && el.textContent !== UTF8ToString(text)) el.textContent = UTF8ToString(text);
 });
+// The results panel from its JSON: every text goes in as text, names included.
+EM_JS(void, cf_show_result, (const char* json), {
+  const r = JSON.parse(UTF8ToString(json));
+  const box = document.getElementById('results');
+  if (!box) return;
+  box.replaceChildren();
+  const add = (parent, tag, cls, text) => {
+    const el = document.createElement(tag);
+    el.className = cls;
+    if (text !== undefined) el.textContent = text;
+    parent.appendChild(el);
+    return el;
+  };
+  add(box, 'div', 'results-heading', r.heading);
+  add(box, 'div', 'results-title', r.title);
+  add(box, 'div', 'results-banner', r.banner);
+  add(box, 'div', 'results-reason', r.reason);
+  for (const line of r.objective) add(box, 'div', 'results-objective', line);
+  for (const b of r.blocks) {
+    const block = add(box, 'div', 'results-block');
+    add(block, 'div', 'results-label', b.label);
+    for (const l of b.lines) {
+      const row = add(block, 'div', l.isLocal ? 'results-row me' : 'results-row');
+      add(row, 'span', 'results-name', l.name);
+      add(row, 'span', 'results-score', l.score);
+    }
+  }
+  add(box, 'div', 'results-footer', r.footer);
+  box.hidden = false;
+  window.__cfResult = { heading: r.heading, title: r.title, banner: r.banner, reason: r.reason };
+  if (document.pointerLockElement) document.exitPointerLock();
+});
 EM_JS(void, cf_show_notice, (const char* title, const char* detail), {
   const box = document.getElementById('notice');
   if (!box) return;
@@ -271,6 +303,19 @@ int main() {
       page->frames, page->frames,
       [] { return std::make_unique<ReportingRenderer>(std::make_unique<cf::GlRenderer>("#canvas")); },
       page->notice, [] { return emscripten_get_device_pixel_ratio(); }, readDevice(), &page->input->device()});
+  page->host->showResult = [](const cf::ResultPanel& r) {
+    nlohmann::json blocks = nlohmann::json::array();
+    for (const cf::ResultPanelBlock& b : r.blocks) {
+      nlohmann::json lines = nlohmann::json::array();
+      for (const cf::ResultPanelLine& l : b.lines)
+        lines.push_back({{"name", l.name}, {"score", l.score}, {"isLocal", l.isLocal}});
+      blocks.push_back({{"label", b.label}, {"lines", lines}});
+    }
+    const nlohmann::json j = {{"heading", r.heading}, {"title", r.title},       {"banner", r.banner},
+                              {"reason", r.reason},   {"objective", r.objective}, {"blocks", blocks},
+                              {"footer", r.footer}};
+    cf_show_result(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  };
 
   // Until the menus exist, the address picks the match.
   const cf::MatchOptions opts = cf::matchOptionsFromQuery(

@@ -60,6 +60,8 @@ struct GameFixture {
 
 TEST(Game, StepsStopAtTheEndWhileFramesGoOn) {
   GameFixture f;
+  std::vector<ResultPanel> shown;
+  f.host->showResult = [&](const ResultPanel& p) { shown.push_back(p); };
   f.game->start();
   f.runFrames(30);
   const auto steps = f.game->match().steps();
@@ -70,6 +72,17 @@ TEST(Game, StepsStopAtTheEndWhileFramesGoOn) {
   EXPECT_EQ(f.game->match().steps(), steps);
   EXPECT_EQ(f.renderer->frames, framesBefore + 30);
   EXPECT_TRUE(f.game->isOver());
+  // The results panel, once: free-for-all on time goes to the top body, the player alone here.
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "PLAYER");
+  EXPECT_EQ(shown[0].banner, "PLAYER WINS THE MATCH");
+  EXPECT_EQ(shown[0].reason, "TIME UP");
+  EXPECT_EQ(shown[0].heading, "VICTORY");
+  ASSERT_EQ(shown[0].blocks.size(), 1u);
+  EXPECT_EQ(shown[0].blocks[0].label, "FREE-FOR-ALL — 0 KILLS");
+  ASSERT_EQ(shown[0].blocks[0].lines.size(), 1u);
+  EXPECT_EQ(shown[0].blocks[0].lines[0].score, "0 / 0");
+  EXPECT_TRUE(shown[0].blocks[0].lines[0].isLocal);
 }
 
 TEST(Game, FirstFrameUploadsEveryChunkThenOnlyEditedOnes) {

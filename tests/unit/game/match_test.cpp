@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "render/camera_rig.hpp"
@@ -76,6 +78,62 @@ TEST(Match, WithoutSpawnPointsBodiesStartOnAStandingSpotAtTheCentre) {
   EXPECT_TRUE(m.world().safeStand(p.x, p.z));
   EXPECT_NEAR(p.x, 32.5, 8);
   EXPECT_NEAR(p.z, 32.5, 8);
+}
+
+std::unique_ptr<Match> botMatch(const std::string& rules, int bots) {
+  TestArena arena = makeTestArena();
+  MatchOptions opts;
+  opts.rules = rules;
+  opts.botCount = bots;
+  return std::make_unique<Match>(opts, std::move(arena.world), arena.spawnCells, arena.startYaw);
+}
+
+TEST(Match, EndsItselfOnTheWinCheckOnce) {
+  // Free-for-all: the body reaching the kill target wins; hostiles' kills do not count.
+  auto ffa = botMatch("ffa", 3);
+  ffa->playerById(3)->team = 2;
+  ffa->playerById(3)->stats.kills = 25;
+  ffa->fixedUpdate(1.0 / 60);
+  EXPECT_FALSE(ffa->isOver());
+  ffa->playerById(2)->stats.kills = 20;
+  ffa->fixedUpdate(1.0 / 60);
+  ASSERT_TRUE(ffa->isOver());
+  EXPECT_EQ(ffa->summary().reason, "kills");
+  EXPECT_EQ(ffa->summary().winner, ffa->playerById(2)->name);
+  const auto banners = ffa->takeBanners();
+  EXPECT_EQ(std::count(banners.begin(), banners.end(), ffa->playerById(2)->name + " WINS THE MATCH"), 1);
+  ffa->playerById(1)->stats.kills = 40;  // too late: the verdict stands and nothing is counted again
+  ffa->fixedUpdate(1.0 / 60);
+  EXPECT_EQ(ffa->summary().winner, ffa->playerById(2)->name);
+  EXPECT_TRUE(ffa->takeBanners().empty());
+  EXPECT_EQ(ffa->steps(), 2u);
+
+  // Team deathmatch: both sides at the target in one step is team 0's win.
+  auto tdm = botMatch("tdm", 3);
+  for (const auto& p : tdm->players()) p->stats.kills = p->team == 0 ? 15 : 30;
+  tdm->fixedUpdate(1.0 / 60);
+  ASSERT_TRUE(tdm->isOver());
+  EXPECT_EQ(tdm->summary().reason, "kills");
+  EXPECT_EQ(tdm->summary().winnerTeam, 0);
+  EXPECT_EQ(tdm->summary().winner, tdm->squads().names[0]);
+  EXPECT_TRUE(tdm->result()->localWon);
+}
+
+TEST(Match, FreeForAllOnTimeGoesToTheFirstOfTheTopKillers) {
+  auto m = botMatch("ffa", 3);
+  m->playerById(2)->stats.kills = 9;
+  m->playerById(3)->stats.kills = 9;
+  int steps = 0;
+  while (!m->isOver() && steps < 601 * 60) {
+    m->fixedUpdate(1.0 / 60);
+    ++steps;
+  }
+  ASSERT_TRUE(m->isOver());
+  EXPECT_EQ(m->summary().reason, "time");
+  EXPECT_EQ(m->summary().winnerTeam, std::nullopt);
+  EXPECT_EQ(m->result()->title, m->playerById(2)->name);
+  EXPECT_EQ(m->result()->duration, "10:00");
+  EXPECT_NEAR(m->clockT(), 600, 1.0 / 60 + 1e-9);
 }
 
 }  // namespace
