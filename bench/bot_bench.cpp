@@ -29,4 +29,27 @@ void BM_BotsStep600Seconds(benchmark::State& state) {
 }
 BENCHMARK(BM_BotsStep600Seconds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A team deathmatch of seven hardened bots and the idle player, 600 s of match time or to its
+// end, as the tool plays it; the counter is match seconds per second of work.
+void BM_TdmMatch600Seconds(benchmark::State& state) {
+  double played = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cf::MatchOptions opts;
+    opts.world.clear();
+    opts.seed = "bench";
+    opts.theme = "grass";
+    opts.rules = "tdm";
+    opts.botCount = 7;
+    opts.botDifficulty = "hardened";
+    auto match = cf::makeMatch(opts);
+    cf::manBots(*match);
+    state.ResumeTiming();
+    for (int i = 0; i < 600 * 60 && !match->isOver(); ++i) match->fixedUpdate(cf::FixedStepClock::kStep);
+    played += match->clockT();
+  }
+  state.counters["realTimeMultiple"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TdmMatch600Seconds)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace

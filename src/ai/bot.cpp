@@ -268,10 +268,13 @@ void Bot::chooseTargets(Match& match, Player& me) {
   }
   const glm::dvec3 eye = me.eye();
   visible_.clear();
+  std::vector<SeenBody> seen;
   for (const SeenBody& o : others) {
-    if (canSee(match.world(), eye, me.yaw, o)) visible_.push_back(o.id);
+    if (!canSee(match.world(), eye, me.yaw, o)) continue;
+    visible_.push_back(o.id);
+    seen.push_back(o);
   }
-  const std::optional<int> ground = pickTarget(match.world(), eye, me.body.pos, me.yaw, role_, me.team, others, target_);
+  const std::optional<int> ground = bestTarget(me.body.pos, role_, me.team, seen, others, target_);
   double groundDist = 1e18;
   if (ground) groundDist = dist3(match.playerById(*ground)->eye(), eye);
 

@@ -67,6 +67,15 @@ double targetScore(const glm::dvec3& botFeet, std::string_view role, const SeenB
 std::optional<int> pickTarget(const World& world, const glm::dvec3& botEye, const glm::dvec3& botFeet, double botYaw,
                               std::string_view role, int botTeam, std::span<const SeenBody> others,
                               std::optional<int> current) {
+  std::vector<SeenBody> visible;
+  for (const SeenBody& o : others)
+    if (canSee(world, botEye, botYaw, o)) visible.push_back(o);
+  return bestTarget(botFeet, role, botTeam, visible, others, current);
+}
+
+std::optional<int> bestTarget(const glm::dvec3& botFeet, std::string_view role, int botTeam,
+                              std::span<const SeenBody> visible, std::span<const SeenBody> others,
+                              std::optional<int> current) {
   // Team-mates by the plain team number: in free-for-all, where everyone is team 0, every other
   // body counts, though every one of them is also an enemy.
   std::vector<SeenBody> mates;
@@ -74,8 +83,7 @@ std::optional<int> pickTarget(const World& world, const glm::dvec3& botEye, cons
     if (o.team == botTeam) mates.push_back(o);
   std::optional<int> best;
   double bestScore = 0;
-  for (const SeenBody& o : others) {
-    if (!canSee(world, botEye, botYaw, o)) continue;
+  for (const SeenBody& o : visible) {
     const double s = targetScore(botFeet, role, o, threatensAlly(botFeet, o, mates), current == o.id);
     if (!best || s > bestScore) {
       best = o.id;

@@ -43,6 +43,12 @@ double targetScore(const glm::dvec3& botFeet, std::string_view role, const SeenB
                    bool current);
 
 // The best visible enemy by score, or nothing.
+// The best of the enemies already known to be visible, by score; `others` are every body, of
+// which the bot's team-mates count for threats.
+std::optional<int> bestTarget(const glm::dvec3& botFeet, std::string_view role, int botTeam,
+                              std::span<const SeenBody> visible, std::span<const SeenBody> others,
+                              std::optional<int> current);
+
 std::optional<int> pickTarget(const World& world, const glm::dvec3& botEye, const glm::dvec3& botFeet, double botYaw,
                               std::string_view role, int botTeam, std::span<const SeenBody> others,
                               std::optional<int> current);
