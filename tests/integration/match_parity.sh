@@ -45,6 +45,10 @@ verdict='
       if (s.winnerTeam !== want) fail("time winner");
     } else fail("reason " + s.reason);
     if (s.winnerTeam !== null && s.winner !== s.squads[s.winnerTeam]) fail("winner name");
+    const banner = s.winnerTeam === null
+      ? "TIME UP — " + s.squads[0] + " " + a + " · " + s.squads[1] + " " + b + ", NOTHING IN IT"
+      : s.winner + " WON THE MATCH — " + s.scores[s.winnerTeam] + "/30 KILLS";
+    if (s.banner !== banner) fail("banner " + s.banner);
   } else if (rules === "ffa") {
     const top = s.scores.reduce((m, r) => (r.kills > m.kills ? r : m), s.scores[0]);
     if (s.winnerTeam !== null) fail("a team in free-for-all");
@@ -52,6 +56,7 @@ verdict='
     if (s.reason === "time" && s.durationSec < 599.9) fail("time before the clock ran out");
     if (s.reason !== "kills" && s.reason !== "time") fail("reason " + s.reason);
     if (s.winner !== top.name) fail("winner " + s.winner + " is not " + top.name);
+    if (s.banner !== top.name + " WINS THE MATCH") fail("banner " + s.banner);
   } else if (s.reason !== "time" || s.durationSec < 599.9) fail("ends on time");
 '
 judge() {

@@ -82,7 +82,7 @@ const std::vector<Command>& commands() {
       {"sim",
        "sim [--world test|map] [--seed TEXT] [--theme ID] [--seconds S] [--script FILE|-] [--rules ID] [--bots N] "
        "[--difficulty D]  "
-       "a headless match as JSON",
+       "a headless match as JSON, played to its end (an hour at most) unless --seconds is given",
        cmdSim},
       {"hit", "hit WEAPON DISTANCE ZONE [--helmet] [--behind]  body damage of one pellet or swing at DISTANCE m to ZONE",
        cmdHit},

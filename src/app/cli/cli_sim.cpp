@@ -154,6 +154,7 @@ CliResult cmdSim(const std::vector<std::string>& args) {
       {"over", s.over},
       {"winner", s.over ? nlohmann::json(s.winner) : nlohmann::json()},
       {"reason", s.over ? nlohmann::json(s.reason) : nlohmann::json()},
+      {"banner", match->result() ? nlohmann::json(match->result()->ruled) : nlohmann::json()},
       {"winnerTeam", s.winnerTeam ? nlohmann::json(*s.winnerTeam) : nlohmann::json()},
       {"scores", scores},
       {"durationSec", s.clockT},
