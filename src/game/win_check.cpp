@@ -70,6 +70,11 @@ WinResult checkWin(const WinInput& in) {
   return {};
 }
 
+bool canCapture(double carrierToOwnStand, bool ownFlagHome, bool requireOwnFlagHome) {
+  if (!(carrierToOwnStand <= kCtf.captureRadius)) return false;
+  return ownFlagHome || !requireOwnFlagHome;
+}
+
 bool isObjectiveMode(std::string_view mode) {
   return mode == "hardpoint" || mode == "domination" || mode == "payload" || mode == "snd" || mode == "breaker";
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/modes.hpp"
+
 namespace cf {
 
 // What the win check reads, gathered by the match at the end of every step. Inputs of objectives
@@ -34,6 +36,11 @@ struct WinResult {
 
 // The first rule of the match's mode that holds.
 WinResult checkWin(const WinInput& in);
+
+// Whether a carried enemy flag scores: the carrier within the capture radius of its own flag's
+// stand and, when the rule asks for it, its own flag home on that stand. Every peer applies the
+// same rule.
+bool canCapture(double carrierToOwnStand, bool ownFlagHome, bool requireOwnFlagHome = kCtf.requireOwnFlagHome);
 
 // Site-based objective modes, modes whose clock does not run, and co-op modes.
 bool isObjectiveMode(std::string_view mode);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace cf {
 namespace {
 
@@ -61,6 +63,24 @@ TEST(WinCheck, FirstRuleOfTheModeDecides) {
     EXPECT_EQ(r.reason, c.reason) << c.what;
     EXPECT_EQ(r.winnerTeam, c.winner) << c.what;
   }
+}
+
+TEST(WinCheck, CaptureRule) {
+  const struct {
+    double distance;
+    bool ownHome;
+    bool require;
+    bool scores;
+  } cases[] = {
+      {3.4, false, false, true},  // at the radius, own flag away: the shipped rule scores
+      {3.41, true, false, false},
+      {1, false, true, false},    // the stricter rule wants the own flag home
+      {1, true, true, true},
+      {std::numeric_limits<double>::quiet_NaN(), true, false, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(canCapture(c.distance, c.ownHome, c.require), c.scores) << c.distance << c.ownHome << c.require;
+  EXPECT_FALSE(kCtf.requireOwnFlagHome) << "shipped off";
 }
 
 TEST(WinCheck, ModeClassesAndTitles) {
