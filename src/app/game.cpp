@@ -10,6 +10,8 @@
 #include "render/crack_overlay.hpp"
 #include "render/shot_effects.hpp"
 #include "config/movement.hpp"
+#include "config/hud_timing.hpp"
+#include "core/js_number.hpp"
 
 namespace cf {
 
@@ -50,6 +52,16 @@ void Game::dispose() {
   loop_->stop();
   host_.notice.hide();
   renderer_.reset();
+}
+
+void Game::landHard() {
+  // A drop of 8 m or more shakes the view and is announced once.
+  Player& me = match_->local();
+  if (!(me.lastFall >= kHardLanding.minDrop)) return;
+  const double drop = me.lastFall;
+  rig_.addShake(std::min(kHardLanding.shakeCap, kHardLanding.shakeBase + kHardLanding.shakePerMetre * drop));
+  hud_.banner("HARD LANDING — " + std::to_string(static_cast<long long>(jsRound(drop))) + "m");
+  me.lastFall = 0;
 }
 
 void Game::fixedUpdate(double dt) {
@@ -151,9 +163,14 @@ void Game::render(double frameDt, double alpha) {
   syncBodies(alpha);
   if (const auto hurt = consumeHurt(match_->local(), hurtSeen_)) {
     rig_.addShake(hurt->shake);
-    hurt_ = hurt;
+    hud_.addVignette(hurt->vignette);
+    hud_.hurtPulse(hurt->pulse);
+    if (hurt->arrowAngle) hud_.showDamageDir(*hurt->arrowAngle);
   }
-  renderer_->render(scene_, placeCamera(frameDt, alpha));
+  landHard();
+  const ViewCamera view = placeCamera(frameDt, alpha);
+  feedHud(frameDt, view);
+  renderer_->render(scene_, view);
 }
 
 void Game::onContextLost() {

@@ -1,6 +1,7 @@
 // Game: one match as the player sees it: the simulation, its view, the camera and the frame clock.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "render/quality.hpp"
 #include "render/shot_effects.hpp"
 #include "render/scene.hpp"
+#include "ui/hud/hud.hpp"
 
 namespace cf {
 
@@ -52,8 +54,9 @@ class Game {
   bool disposed() const { return disposed_; }
   bool contextLost() const { return contextLost_; }
   Renderer* renderer() { return renderer_.get(); }
-  // The local player's latest hurt feedback since the last call (the page's vignette and arrow).
-  std::optional<HurtFeedback> takeHurt() { return std::exchange(hurt_, std::nullopt); }
+  // The in-match overlay, fed every frame.
+  Hud& hud() { return hud_; }
+  const Hud& hud() const { return hud_; }
 
  private:
   void applyQuality(std::string_view tier, bool force);
@@ -66,6 +69,12 @@ class Game {
   // Every other living body as a box at its interpolated place.
   void syncBodies(double alpha);
   ViewCamera placeCamera(double frameDt, double alpha);
+  // The HUD from the match: every frame's values and the events since the last frame.
+  void feedHud(double frameDt, const ViewCamera& view);
+  // A hard landing of the local body: the shake and its announcement.
+  void landHard();
+  // The minimap's drawing and the death marks of bodies that fell since the last frame.
+  void feedMinimap();
 
   GameHost& host_;
   std::unique_ptr<Match> match_;
@@ -85,7 +94,10 @@ class Game {
   ShotEffects shots_;
   bool bodiesShown_ = false;
   std::uint32_t hurtSeen_ = 0;
-  std::optional<HurtFeedback> hurt_;
+  Hud hud_;
+  std::size_t feedSeen_ = 0;
+  MinimapPainter minimapPainter_;
+  std::map<int, bool> aliveSeen_;  // by body id: alive at the last frame
 };
 
 }  // namespace cf

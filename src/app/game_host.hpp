@@ -29,6 +29,8 @@ struct GameHost {
   std::function<double()> devicePixelRatio = [] { return 1.0; };
   DeviceFacts device;
   InputSource* input = nullptr;  // the player's devices; none headless
+  // The height of the view in CSS pixels (the crosshair's spread is measured in it).
+  std::function<double()> viewportHeight = [] { return 720.0; };
   // The results panel, once, when the match ends.
   std::function<void(const ResultPanel&)> showResult;
 };

@@ -221,6 +221,8 @@ class Match {
   // ---- weapons ----
   // One pull resolved: melee swings, hitscan pellets through the world and the bodies, launches.
   void resolveFire(Player& shooter, const FireRequest& request);
+  // What a body's weapons read of it this step.
+  FireContext fireContextOf(const Player& p) const;
   // A resolved hit becomes damage from the attacker's eye toward the point, with its weapon.
   void applyHit(const Hit& hit, Player& attacker);
 
@@ -277,7 +279,6 @@ class Match {
   // Weapons of one body for one step (its timers run with the hands): reload, the trigger
   // rule, melee.
   void stepWeapons(Player& p, InputSource& input, double dt);
-  FireContext fireContextOf(const Player& p) const;
   std::vector<ShotTarget> shotTargets(const Player& shooter) const;
 
   MatchOptions opts_;

@@ -6,12 +6,12 @@
 
 #include "config/coop_modes.hpp"
 #include "config/modes.hpp"
+#include "config/hud.hpp"
+#include "game/teams.hpp"
 
 namespace cf {
 namespace {
 
-constexpr int kHostileTeam = 2;
-constexpr std::size_t kHostileRowsShown = 8;
 constexpr std::size_t kWeaponsShown = 6;
 constexpr std::size_t kLogShown = 24;
 constexpr double kClockStart = 600;
@@ -95,7 +95,7 @@ MatchResult buildResult(const ResultInput& in) {
   // tie, the local player when there is none.
   const ResultRow* top = nullptr;
   for (const ResultRow& r : in.rows) {
-    if (r.team == kHostileTeam) continue;
+    if (r.team == kTeamHostiles) continue;
     if (!top || r.kills > top->kills) top = &r;
   }
   if (!top) {
@@ -120,7 +120,7 @@ MatchResult buildResult(const ResultInput& in) {
   for (ResultRow& r : out.rows) {
     r.kd = killDeathText(r.kills, r.deaths);
     r.isLocal = r.id == in.localId;
-    r.kind = r.team == kHostileTeam ? "HOSTILE" : r.isBot ? "BOT" : "PLAYER";
+    r.kind = r.team == kTeamHostiles ? "HOSTILE" : r.isBot ? "BOT" : "PLAYER";
   }
   std::stable_sort(out.rows.begin(), out.rows.end(), [](const ResultRow& x, const ResultRow& y) {
     if (x.kills != y.kills) return x.kills > y.kills;
@@ -145,9 +145,9 @@ MatchResult buildResult(const ResultInput& in) {
     ResultSquad hostiles;
     int alive = 0;
     for (const ResultRow& r : out.rows) {
-      if (r.team != kHostileTeam) continue;
+      if (r.team != kTeamHostiles) continue;
       alive += r.alive;
-      if (hostiles.rows.size() < kHostileRowsShown) hostiles.rows.push_back(r);
+      if (hostiles.rows.size() < static_cast<std::size_t>(kHud.hostileRowsShown)) hostiles.rows.push_back(r);
     }
     if (!hostiles.rows.empty()) {
       hostiles.label = "HOSTILES — " + std::to_string(alive) + " LEFT";
@@ -196,7 +196,7 @@ MatchResult buildResult(const ResultInput& in) {
 
   out.mvp = "—";
   for (const ResultRow& r : out.rows) {
-    if (r.team == kHostileTeam) continue;
+    if (r.team == kTeamHostiles) continue;
     out.mvp = r.name + (r.isLocal ? " (YOU)" : "");
     break;
   }

@@ -4,11 +4,11 @@
 
 #include "config/coop_modes.hpp"
 #include "config/modes.hpp"
+#include "game/teams.hpp"
 
 namespace cf {
 namespace {
 
-constexpr int kHostileTeam = 2;
 
 // Team 0 is tested first: both reaching the target in one step is team 0's win.
 std::optional<int> firstAt(const std::array<int, 2>& score, int target) {
@@ -35,7 +35,7 @@ WinResult checkWin(const WinInput& in) {
     return {};
   }
   if (mode == "td") {
-    if (in.standingBases && *in.standingBases <= 0) return win("bases", kHostileTeam);
+    if (in.standingBases && *in.standingBases <= 0) return win("bases", kTeamHostiles);
     if (in.siegeDone && in.liveHostiles <= 0) return win("cleared", 0);
     return {};
   }

@@ -153,7 +153,7 @@ test('holding W walks the local body forward, with the pointer locked or its fal
     const { page, errors } = await openPage(browser, server.url + '?world=test');
     await page.waitForFunction(() => window.__cfLocal && window.__cfFrames >= 10, null, { timeout: 20000 });
     const start = await page.evaluate(() => ({ ...window.__cfLocal }));
-    assert.equal(await page.locator('#health').textContent(), 'HP 100');
+    assert.equal(await page.locator('#hp-num').textContent(), '100');
     const box = await page.locator('#canvas').boundingBox();
     await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
     // Either the lock is granted or, 350 ms later, the canvas falls back to aiming under the cursor.

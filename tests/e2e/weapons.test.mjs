@@ -64,8 +64,9 @@ test('keys pick cells; pistol shots kill a standing body, which the feed names a
     assert.ok(await page.evaluate(() => !window.__cfBodies.find((b) => b.id === 3).alive), 'the body died');
     assert.ok(await page.evaluate(() => window.__sawMarker), 'a hit marker showed');
     assert.equal(await page.evaluate(() => window.__cfKills), 1);
-    // The feed's newest row: killer, weapon, victim (the third bot is "Soap").
-    assert.equal(await page.locator('#feed .feed-row').last().textContent(), 'PLAYERM1911Soap');
+    // The feed's newest row: killer, mark, victim, weapon (the third bot is "Soap").
+    // (A last shot to the head, or a critical one, adds its flag.)
+    assert.match(await page.locator('#killfeed > div').last().textContent(), /^PLAYER✕SoapM1911(CRITICAL|HEADSHOT)?$/);
     await page.waitForFunction(() => window.__cfBodies.find((b) => b.id === 3).alive, null, { timeout: 6000 });
     assert.deepEqual(errors, []);
   } finally {

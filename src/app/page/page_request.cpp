@@ -37,6 +37,13 @@ MatchOptions matchOptionsFromQuery(const std::map<std::string, std::string>& que
       bots.empty() ? std::nullopt : toIntChecked(parseJsNumber(bots), 0, std::int64_t{1} << 20);
   opts.botCount = static_cast<int>(std::min<std::int64_t>(asked.value_or(kMatch.botCount), seats));
   opts.stillBots = valueOf(query, "still") == "1";
+  // A test hook: the local player's name as given (control characters dropped), so a browser
+  // test can show that any name is set as text.
+  std::string name;
+  for (const char c : valueOf(query, "testName")) {
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) name += c;
+  }
+  if (!name.empty()) opts.localName = name;
   return opts;
 }
 

@@ -14,7 +14,8 @@ namespace cf {
 // test arena. Read forgivingly: a missing seed takes freshSeed, an unknown mode plays "ffa", an
 // unknown difficulty "regular", a bot count that is not a number (or is negative) the default,
 // fractions are cut, and the count is capped so the mode's seats are not exceeded. "&still=1"
-// keeps the bots standing where they spawn, for target practice.
+// keeps the bots standing where they spawn, for target practice; "&testName=" names the local
+// player for browser tests.
 MatchOptions matchOptionsFromQuery(const std::map<std::string, std::string>& query, std::string_view freshSeed);
 
 }  // namespace cf

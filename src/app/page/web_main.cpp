@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "ai/bot_crew.hpp"
+#include "app/pause_control.hpp"
+#include "ui/hud_dom.hpp"
 #include "app/game.hpp"
 #include "app/page/page_globals.hpp"
 #include "app/page/page_query.hpp"
@@ -102,43 +104,6 @@ EM_JS(void, cf_show_hint, (const char* text, double seconds), {
   clearTimeout(el.__timer);
   el.__timer = setTimeout(() => { el.hidden = true; }, seconds * 1000);
 });
-// The hit marker over the crosshair: shown for a moment, red for a headshot.
-EM_JS(void, cf_hit_marker, (int headshot), {
-  const el = document.getElementById('hitmarker');
-  if (!el) return;
-  el.classList.toggle('head', !!headshot);
-  el.classList.add('on');
-  clearTimeout(el.__timer);
-  el.__timer = setTimeout(() => el.classList.remove('on'), 160);
-});
-// The hurt vignette: set at once, then left to fade.
-EM_JS(void, cf_hurt, (double vignette), {
-  const el = document.getElementById('hurt');
-  if (!el) return;
-  el.style.transition = 'none';
-  el.style.opacity = String(vignette);
-  void el.offsetWidth;
-  el.style.transition = '';
-  el.style.opacity = '0';
-});
-// The kill feed's rows: [killer, weapon, victim, mine] each; texts are set as text.
-EM_JS(void, cf_feed, (const char* json), {
-  const box = document.getElementById('feed');
-  if (!box) return;
-  box.replaceChildren(...JSON.parse(UTF8ToString(json)).map(([killer, weapon, victim, mine]) => {
-    const row = document.createElement('div');
-    row.className = 'feed-row' + (mine ? ' mine' : '');
-    const k = document.createElement('span');
-    k.textContent = killer;
-    const w = document.createElement('span');
-    w.className = 'feed-weapon';
-    w.textContent = weapon;
-    const v = document.createElement('span');
-    v.textContent = victim;
-    row.append(k, w, v);
-    return row;
-  }));
-});
 EM_JS(void, cf_location_search, (char* buf, int cap), { stringToUTF8(location.search || '', buf, cap); });
 EM_JS(void, cf_user_agent, (char* buf, int cap), { stringToUTF8(navigator.userAgent || '', buf, cap); });
 
@@ -153,7 +118,6 @@ class DomGraphicsNotice final : public cf::GraphicsNotice {
 struct Page;
 Page* page = nullptr;
 
-constexpr std::size_t kFeedRows = 5;
 
 // Counts drawn frames and reports each one to the probes and the plain health readout.
 class ReportingRenderer final : public cf::Renderer {
@@ -178,6 +142,7 @@ class ReportingRenderer final : public cf::Renderer {
 };
 
 struct Page {
+  cf::PauseControl pause;
   cf::RafFrameSource frames;
   DomGraphicsNotice notice;
   cf::LocalStorage storage;
@@ -187,23 +152,6 @@ struct Page {
   std::unique_ptr<cf::TexturePackPage> packs;
 };
 
-// Hit markers for the local player's hits, and the kill feed when a death was added.
-void showCombat(cf::Match& match) {
-  for (const cf::CombatEvent& e : match.takeCombatEvents()) {
-    if (e.kind == cf::CombatEvent::Kind::HitMarker) cf_hit_marker(e.headshot ? 1 : 0);
-  }
-  static std::size_t shown = 0;
-  if (match.killLog().added() == shown) return;
-  shown = match.killLog().added();
-  const auto& records = match.killLog().records();
-  nlohmann::json rows = nlohmann::json::array();
-  const std::size_t from = records.size() > kFeedRows ? records.size() - kFeedRows : 0;
-  for (std::size_t i = from; i < records.size(); ++i) {
-    const cf::KillRecord& r = records[i];
-    rows.push_back({r.killer.name, r.weapon, r.victim.name, r.mine});
-  }
-  cf_feed(rows.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-}
 
 void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c) {
   inner_->render(l, c);
@@ -213,9 +161,6 @@ void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c
   const cf::Player& me = page->game->match().local();
   cf::probes::publishLocal({me.body.pos.x, me.body.pos.y, me.body.pos.z, me.yaw, me.pitch, me.health, me.armor,
                             me.weapons.slotIndex, me.inv.totalBlocks()});
-  const std::string hp = "HP " + std::to_string(static_cast<int>(std::ceil(me.health))) +
-                         (me.armor > 0 ? "  \u00b7  ARMOR " + std::to_string(static_cast<int>(std::ceil(me.armor))) : "");
-  cf_set_text("health", hp.c_str());
   cf::Match& match = page->game->match();
   nlohmann::json bodies = nlohmann::json::array();
   for (const auto& p : match.players()) {
@@ -224,8 +169,16 @@ void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c
                       {"alive", p->alive}, {"health", p->health}});
   }
   cf::probes::publishBodies(bodies.dump(), static_cast<int>(match.killLog().added()));
-  if (const auto hurt = page->game->takeHurt()) cf_hurt(hurt->vignette);
-  showCombat(match);
+  // Pausing: the device stops reading the player while the pause panel is up.
+  if (page->input) {
+    auto& device = page->input->device();
+    page->pause.frame(device.pointerLocked(), device.fallbackCapture(), device.down(cf::ActionName::pause),
+                      page->game->isOver());
+    device.setPaused(page->pause.paused());
+    page->game->hud().setPaused(page->pause.paused());
+  }
+  cf::mirrorHud(page->game->hud().nodes());
+  if (const auto minimap = page->game->hud().takeMinimapFrame()) cf::drawMinimap(*minimap);
   cf::probes::publishFrame(frames_, page->game->clock().fps(), static_cast<double>(page->game->clock().step()));
 }
 
@@ -233,7 +186,10 @@ void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c
 // over the canvas instead and a hint says so (once, when that starts).
 void onCanvasClick() {
   if (!page || !page->input) return;
-  page->input->device().requestLock();
+  auto& device = page->input->device();
+  if (!page->pause.click(device.pointerLocked(), device.fallbackCapture())) return;
+  device.setPaused(page->pause.paused());
+  device.requestLock();
   emscripten_set_timeout(
       [](void*) {
         if (!page || !page->input || !page->game) return;
@@ -303,6 +259,7 @@ int main() {
       page->frames, page->frames,
       [] { return std::make_unique<ReportingRenderer>(std::make_unique<cf::GlRenderer>("#canvas")); },
       page->notice, [] { return emscripten_get_device_pixel_ratio(); }, readDevice(), &page->input->device()});
+  page->host->viewportHeight = [] { return EM_ASM_DOUBLE({ return window.innerHeight || 720; }); };
   page->host->showResult = [](const cf::ResultPanel& r) {
     nlohmann::json blocks = nlohmann::json::array();
     for (const cf::ResultPanelBlock& b : r.blocks) {

@@ -55,7 +55,8 @@ struct DomInputCallbacks {
   static EM_BOOL mouseDown(int, const EmscriptenMouseEvent* e, void* self) {
     auto* in = static_cast<DomInput*>(self);
     const bool taken = in->device().onMouseDown(e->button, true);
-    if (e->button == 0 && in->device().wantsLockOnCanvasClick() && in->onCanvasClick_) in->onCanvasClick_();
+    // Unlocked clicks go to the page: asking for the lock, or resuming from the pause.
+    if (e->button == 0 && !in->device().pointerLocked() && in->onCanvasClick_) in->onCanvasClick_();
     return taken ? EM_TRUE : EM_FALSE;
   }
   static EM_BOOL mouseUp(int, const EmscriptenMouseEvent* e, void* self) {

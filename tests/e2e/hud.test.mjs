@@ -1,0 +1,58 @@
+// The in-match HUD in the page: the timer counting down, the weapon and its rounds, the health
+// number, the kill feed filling as bodies die, and a name holding markup shown as text.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { startServer, launchBrowser, openPage } from './harness.mjs';
+
+let server;
+before(async () => {
+  server = await startServer();
+});
+after(() => server?.stop());
+
+const markup = '<img src=x onerror=alert(1)>';
+
+test('a solo tdm against bots: timer, ammunition, health, kill feed, and names as text', async () => {
+  const browser = await launchBrowser();
+  try {
+    const url = server.url + '?world=test&rules=tdm&difficulty=hardened&bots=7&testName=' + encodeURIComponent(markup);
+    const { page, errors } = await openPage(browser, url);
+    let dialogs = 0;
+    page.on('dialog', async (d) => {
+      dialogs += 1;
+      await d.dismiss();
+    });
+    await page.waitForFunction(() => window.__cfFrames >= 10, null, { timeout: 20000 });
+    const timer = async () => page.locator('#timer').textContent();
+    const first = await timer();
+    assert.match(first, /^\d+:\d\d$/);
+    assert.match(await page.locator('#ammo-name').textContent(), /\S/);
+    assert.match(await page.locator('#ammo-count').textContent(), /^\d+ \/ \d+$/);
+    assert.equal(await page.locator('#hp-num').textContent(), '100');
+    const seconds = (t) => Number(t.split(':')[0]) * 60 + Number(t.split(':')[1]);
+
+    // Within 20 s of play the clock has run down and somebody has died.
+    await page.waitForFunction(() => document.querySelectorAll('#killfeed > div').length > 0, null, { timeout: 40000 });
+    const later = await timer();
+    assert.ok(seconds(later) < seconds(first), `${later} after ${first}`);
+    assert.ok(seconds(first) - seconds(later) <= 45);
+
+    // The local player's name: in the scoreboard while Tab is held, always as text.
+    await page.locator('#canvas').click();
+    await page.keyboard.down('Tab');
+    await page.waitForFunction(() => !document.getElementById('scoreboard').hidden, null, { timeout: 5000 });
+    const board = await page.locator('#scoreboard').textContent();
+    assert.ok(board.includes(markup), board);
+    assert.match(await page.locator('#scoreboard-title').textContent(), /^TEAM DEATHMATCH — FIRST TO 30 KILLS$/);
+    await page.keyboard.up('Tab');
+    // Wait for the local player to die or kill, so the name is in the feed too.
+    await page.waitForFunction((m) => document.getElementById('killfeed').textContent.includes(m), markup, {
+      timeout: 60000,
+    });
+    assert.equal(await page.locator('#hud img').count(), 0, 'no element was made from a name');
+    assert.equal(dialogs, 0);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});
