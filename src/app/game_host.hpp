@@ -31,6 +31,7 @@ struct GameHost {
   InputSource* input = nullptr;  // the player's devices; none headless
   // The height of the view in CSS pixels (the crosshair's spread is measured in it).
   std::function<double()> viewportHeight = [] { return 720.0; };
+  std::function<double()> viewportWidth = [] { return 1280.0; };
   // The results panel, once, when the match ends.
   std::function<void(const ResultPanel&)> showResult;
 };

@@ -86,6 +86,7 @@ void Game::feedHud(double frameDt, const ViewCamera& view) {
   for (std::string& b : m.takeBanners()) hud_.banner(std::move(b));
 
   feedMinimap();
+  hud_.setViewport(host_.viewportWidth(), host_.viewportHeight());
 
   // Every frame.
   hud_.setHealth(me.health, me.maxHealth, me.armor);

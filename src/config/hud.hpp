@@ -158,4 +158,51 @@ inline constexpr std::array<EnvironmentMark, 5> kEnvironmentMarks = {{
 inline constexpr std::string_view kFeedWeaponMark = "✕";
 inline constexpr std::string_view kFeedOtherMark = "☠";
 
+// Sizes of the HUD from the viewport's smaller side s and its width w and height h.
+struct HudLayoutConstants {
+  double padShare;  // of s
+  int padMin;
+  int padMax;
+  double miniWidthShare;   // of w
+  double miniHeightShare;  // of h
+  int miniMin;
+  int miniMax;
+  double timerShare;  // of w
+  int timerMin;
+  int timerMax;
+  double timerFontShare;  // of s
+  int timerFontMin;
+  int timerFontMax;
+  double sideStripShare;  // of w, each side of the hotbar (health, ammunition)
+  int hotbarCellMin;
+  int hotbarCellMax;
+  double invMaxW;   // px
+  double wideFrom;  // px of width from which the inventory is "wide"
+  int compactBelow;  // px of timer box under which the HUD is compact
+  double fpsRoom;    // px needed left of the timer box for the FPS readout
+};
+
+inline constexpr HudLayoutConstants kHudLayout = {
+    .padShare = 0.012,
+    .padMin = 6,
+    .padMax = 16,
+    .miniWidthShare = 0.175,
+    .miniHeightShare = 0.26,
+    .miniMin = 40,
+    .miniMax = 148,
+    .timerShare = 0.3,
+    .timerMin = 180,
+    .timerMax = 360,
+    .timerFontShare = 0.045,
+    .timerFontMin = 16,
+    .timerFontMax = 28,
+    .sideStripShare = 0.2,
+    .hotbarCellMin = 12,
+    .hotbarCellMax = 56,
+    .invMaxW = 720,
+    .wideFrom = 900,
+    .compactBelow = 300,
+    .fpsRoom = 70,
+};
+
 }  // namespace cf

@@ -248,3 +248,34 @@ test('after Escape, a later click on the canvas asks for the pointer lock again'
     await browser.close();
   }
 });
+
+test('Escape pauses with a RESUME panel and the player stands still; a click on the canvas resumes', async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, errors } = await openPage(browser, server.url + '?world=test');
+    await page.waitForFunction(() => (window.__cfFrames || 0) >= 10, null, { timeout: 20000 });
+    const box = await page.locator('#canvas').boundingBox();
+    const click = () => page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await click();
+    await page.waitForFunction(() => !!document.pointerLockElement, null, { timeout: 5000 });
+    assert.equal(await page.locator('#pause-panel').isVisible(), false);
+
+    // Escape, as the browser handles it: the lock is let go.
+    await page.evaluate(() => document.exitPointerLock());
+    await page.locator('#pause-panel').waitFor({ state: 'visible', timeout: 5000 });
+    assert.equal(await page.locator('#pause-panel').textContent(), 'PAUSEDRESUME');
+    const before = await page.evaluate(() => ({ x: window.__cfLocal.x, z: window.__cfLocal.z }));
+    await page.keyboard.down('KeyW');
+    await page.waitForTimeout(500);
+    await page.keyboard.up('KeyW');
+    const after = await page.evaluate(() => ({ x: window.__cfLocal.x, z: window.__cfLocal.z }));
+    assert.ok(Math.hypot(after.x - before.x, after.z - before.z) < 0.05, 'paused: W moves nothing');
+
+    await click();
+    await page.waitForFunction(() => !!document.pointerLockElement, null, { timeout: 5000 });
+    await page.locator('#pause-panel').waitFor({ state: 'hidden', timeout: 5000 });
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});

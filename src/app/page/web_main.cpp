@@ -259,7 +259,12 @@ int main() {
       page->frames, page->frames,
       [] { return std::make_unique<ReportingRenderer>(std::make_unique<cf::GlRenderer>("#canvas")); },
       page->notice, [] { return emscripten_get_device_pixel_ratio(); }, readDevice(), &page->input->device()});
-  page->host->viewportHeight = [] { return EM_ASM_DOUBLE({ return window.innerHeight || 720; }); };
+  page->host->viewportHeight = [] {
+    return EM_ASM_DOUBLE({ return (window.visualViewport && window.visualViewport.height) || window.innerHeight || 720; });
+  };
+  page->host->viewportWidth = [] {
+    return EM_ASM_DOUBLE({ return (window.visualViewport && window.visualViewport.width) || window.innerWidth || 1280; });
+  };
   page->host->showResult = [](const cf::ResultPanel& r) {
     nlohmann::json blocks = nlohmann::json::array();
     for (const cf::ResultPanelBlock& b : r.blocks) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "config/hud_timing.hpp"
+#include "ui/hud/hud_layout.hpp"
 
 namespace cf {
 namespace {
@@ -83,6 +84,12 @@ void Hud::setTimer(double secondsLeft, bool runs) {
     if (const auto alert = cf::clockAlert(*lastClock_, secondsLeft)) clockAlert(alert->text, alert->tone);
   }
   lastClock_ = secondsLeft;
+}
+
+void Hud::setViewport(double width, double height) {
+  const HudLayout l = hudLayout(width, height);
+  nodes_.style("hud", hudLayoutStyle(l));
+  nodes_.cls("hud", std::string(l.compact ? "hud-compact " : "") + "inv-" + l.invShape);
 }
 
 void Hud::setScoreline(const ScoreInput& in) { nodes_.text("scoreline", scoreLine(in)); }

@@ -55,6 +55,8 @@ class Hud {
   // "streak-slots", "streak-offer", "obj-compass", "nuke-warn", "flag-carry", "point-row",
   // "point-events", "air-row", "base-row", "sky-clock", the inventory and the chest panel.
   void setPanel(const std::string& id, std::optional<std::vector<HudRow>> rows);
+  // The sizes of everything, from the viewport in CSS pixels.
+  void setViewport(double width, double height);
   // The pause panel with its "RESUME".
   void setPaused(bool paused) { nodes_.hidden("pause-panel", !paused); }
 

@@ -272,5 +272,24 @@ TEST(Game, TheCameraEyeFollowsTheBodysEyeHeight) {
   }
 }
 
+TEST(Game, AHardLandingIsAnnouncedOnceAndCleared) {
+  GameFixture f;
+  f.game->start();
+  f.runFrames(2);
+  Player& me = f.game->match().local();
+  const auto banner = [&] {
+    const HudNode* n = f.game->hud().nodes().find("streakbox");
+    return n && !n->hidden && n->text ? *n->text : std::string();
+  };
+  me.lastFall = 7.9;  // short of 8 m: nothing
+  f.runFrames(1);
+  EXPECT_EQ(banner(), "");
+  EXPECT_EQ(me.lastFall, 7.9);
+  me.lastFall = 12.6;
+  f.runFrames(1);
+  EXPECT_EQ(banner(), "HARD LANDING — 13m");
+  EXPECT_EQ(me.lastFall, 0);
+}
+
 }  // namespace
 }  // namespace cf
