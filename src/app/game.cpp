@@ -12,6 +12,9 @@
 #include "config/movement.hpp"
 #include "config/hud_timing.hpp"
 #include "core/js_number.hpp"
+#include "config/loot.hpp"
+#include "game/items.hpp"
+#include "world/placeable_blocks.hpp"
 
 namespace cf {
 
@@ -64,8 +67,53 @@ void Game::landHard() {
   me.lastFall = 0;
 }
 
+void Game::setInventoryOpen(bool open) {
+  const Player& me = match_->local();
+  if (open && (match_->isOver() || me.spectator || !me.canAct())) return;
+  if (open && !inventoryOpen_) inventoryTab_ = InventoryTab::loadout;
+  inventoryOpen_ = open;
+  match_->setInputFrozen(open);
+}
+
+void Game::hudAction(int action) {
+  Player& me = match_->local();
+  const int index = hudActionIndex(action);
+  switch (hudActionKind(action)) {
+    case HudActionKind::close:
+      setInventoryOpen(false);
+      break;
+    case HudActionKind::tab:
+      if (index >= 0 && index <= static_cast<int>(InventoryTab::blocks)) inventoryTab_ = static_cast<InventoryTab>(index);
+      break;
+    case HudActionKind::equip:
+      match_->hotbarActivate(me, index);
+      break;
+    case HudActionKind::use:
+      if (index >= 0 && index < static_cast<int>(kUseItems.size())) startUse(me, kUseItems[static_cast<std::size_t>(index)].item);
+      break;
+    case HudActionKind::block:
+      if (index >= 0 && index < static_cast<int>(kPlaceableBlocks.size()))
+        me.inv.selectedBlockId = kPlaceableBlocks[static_cast<std::size_t>(index)];
+      break;
+    case HudActionKind::none:
+      break;
+  }
+}
+
 void Game::fixedUpdate(double dt) {
+  if (host_.input && host_.input->pressed(ActionName::inventory)) setInventoryOpen(!inventoryOpen_);
+  if (host_.input && inventoryOpen_) {
+    if (host_.input->pressed(ActionName::pause)) setInventoryOpen(false);
+    // The body reads nothing while the panel is open, but 1-9 still equip.
+    constexpr ActionName kSlots[] = {ActionName::slot1, ActionName::slot2, ActionName::slot3,
+                                     ActionName::slot4, ActionName::slot5, ActionName::slot6,
+                                     ActionName::slot7, ActionName::slot8, ActionName::slot9};
+    for (int i = 0; i < 9; ++i) {
+      if (host_.input->pressed(kSlots[i])) match_->hotbarActivate(match_->local(), i);
+    }
+  }
   match_->fixedUpdate(dt);
+  if (inventoryOpen_ && match_->isOver()) setInventoryOpen(false);
   if (match_->result() && !resultShown_) {
     resultShown_ = true;
     if (host_.showResult) host_.showResult(resultPanel(*match_->result()));

@@ -54,6 +54,13 @@ class Game {
   bool disposed() const { return disposed_; }
   bool contextLost() const { return contextLost_; }
   Renderer* renderer() { return renderer_.get(); }
+  // The inventory overlay: opened and closed by the "inventory" action (closed by "pause" too);
+  // refused once over, while spectating or held at spawn. While it is open the body stands still.
+  bool inventoryOpen() const { return inventoryOpen_; }
+  void setInventoryOpen(bool open);
+  // A tap on a HUD row (hudAction).
+  void hudAction(int action);
+
   // The in-match overlay, fed every frame.
   Hud& hud() { return hud_; }
   const Hud& hud() const { return hud_; }
@@ -97,6 +104,8 @@ class Game {
   Hud hud_;
   std::size_t feedSeen_ = 0;
   MinimapPainter minimapPainter_;
+  bool inventoryOpen_ = false;
+  InventoryTab inventoryTab_ = InventoryTab::loadout;
   std::map<int, bool> aliveSeen_;  // by body id: alive at the last frame
 };
 

@@ -10,6 +10,8 @@
 #include "config/weapons.hpp"
 #include "game/spawning.hpp"
 #include "game/win_check.hpp"
+#include "world/blocks.hpp"
+#include "world/placeable_blocks.hpp"
 #include "world/themes.hpp"
 
 namespace cf {
@@ -66,6 +68,65 @@ std::vector<HotbarCell> hotbarOf(const Player& me) {
   return cells;
 }
 
+InventoryInput inventoryOf(const Player& me) {
+  InventoryInput in;
+  const std::string_view kind = me.weapons.currentKind(me.alive);
+  in.heldKind = isMeleeKind(kind) ? "knife" : isThrowableKind(kind) ? "grenade" : std::string(kind);
+  in.heldName = std::string(me.weapons.currentDef(me.alive).name);
+  in.magazine = static_cast<int>(std::isfinite(me.weapons.mag(me.alive)) ? me.weapons.mag(me.alive) : 0);
+  in.reserve = static_cast<int>(std::isfinite(me.weapons.reserve(me.alive)) ? me.weapons.reserve(me.alive) : 0);
+  in.blocks = me.inv.totalBlocks();
+  const Ammo grenades = me.weapons.ammoOf(me.weapons.weaponInCell(kCellThrowable, me.alive));
+  in.grenades = static_cast<int>(grenades.mag + grenades.reserve);
+  in.rockets = me.weapons.rocketAmmo;
+  in.launcherSeconds = me.weapons.rocketTimer;
+  in.launcherLocked = me.weapons.rocketAmmo <= 0 && me.weapons.rocketTimer <= 0 && !me.weapons.specialReady(me.alive);
+  in.gear = {me.hasGear(GearPiece::helmet), me.hasGear(GearPiece::chest), me.hasGear(GearPiece::legs),
+             me.hasGear(GearPiece::gauntlets)};
+  for (const UseItem& u : kUseItems) {
+    const bool useless = (u.item == "medkit" && me.health >= me.maxHealth) || (u.item == "armor" && me.armor >= me.maxArmor());
+    in.items.push_back({std::string(u.item), me.inv.itemCount(u.item), useless});
+  }
+  const std::optional<BlockId> autoBlock = me.inv.bestBlockId();
+  for (std::size_t i = 0; i < kPlaceableBlocks.size(); ++i) {
+    const BlockId id = kPlaceableBlocks[i];
+    in.blockCounts.emplace_back(std::string(blockName(id)), me.inv.blockCount(id));
+    if (me.inv.selectedBlockId == id) in.chosenBlock = i;
+    if (autoBlock == id) in.autoBlock = i;
+  }
+  in.diamonds = me.inv.blockCount(DIAMOND);
+  const auto times = [](double n) { return "×" + std::to_string(static_cast<int>(n)); };
+  for (int c = 0; c < kWeaponCells; ++c) {
+    const std::string_view k = me.weapons.weaponInCell(c, me.alive);
+    const Ammo a = me.weapons.ammoOf(k);
+    std::string count;
+    if (c == kCellMelee) {
+      count = "∞";
+    } else if (k == "blocks") {
+      count = in.blocks > 0 ? times(in.blocks) : "0";
+    } else if (c == kCellThrowable) {
+      count = times(a.mag + a.reserve);
+    } else if (c == kCellLauncher) {
+      if (me.weapons.specialReady(me.alive)) {
+        count = "⚡";
+      } else if (in.rockets > 0) {
+        count = times(in.rockets) + (in.launcherSeconds > 0 ? " ∞" : "");
+      } else if (in.launcherSeconds > 0) {
+        count = "∞ " + std::to_string(static_cast<int>(std::ceil(in.launcherSeconds))) + "s";
+      } else {
+        count = "5-KS";
+      }
+    } else {
+      count = std::isfinite(a.mag) ? std::to_string(static_cast<int>(a.mag)) : "∞";
+    }
+    in.bar.push_back({count, false});
+  }
+  for (const std::string_view item : kHotbarUseItems) in.bar.push_back({times(me.inv.itemCount(item)), false});
+  if (me.weapons.slotIndex >= 0 && me.weapons.slotIndex < static_cast<int>(in.bar.size()))
+    in.bar[static_cast<std::size_t>(me.weapons.slotIndex)].active = true;
+  return in;
+}
+
 }  // namespace
 
 void Game::feedHud(double frameDt, const ViewCamera& view) {
@@ -117,6 +178,14 @@ void Game::feedHud(double frameDt, const ViewCamera& view) {
   for (const auto& p : m.players()) score.hostilesLeft += p->team == 2 && p->alive;
   hud_.setScoreline(score);
 
+  // The deploy panel of a late joiner, or the spawn hold's.
+  if (const auto& deploy = m.deployPanel()) {
+    hud_.setPanel("deploy-panel", std::vector<HudRow>{{"title", {{"title", deploy->title}}},
+                                                      {"detail", {{"detail", deploy->detail}}}});
+  } else {
+    hud_.setPanel("deploy-panel", std::nullopt);
+  }
+
   // The death screen while dead, counting down to the respawn.
   std::optional<std::string> killer;
   if (me.lastHitBy && *me.lastHitBy != me.id) {
@@ -125,6 +194,9 @@ void Game::feedHud(double frameDt, const ViewCamera& view) {
   const double total = respawnDelayFor(false);
   hud_.setDeath(!me.alive && !me.spectator && !m.isOver(), std::max(0.0, total - me.deathT), killer,
                 weaponLabel(me.lastHitWeapon), total);
+
+  hud_.setInventory(inventoryOpen_ ? std::optional<InventoryView>(inventoryView(inventoryOf(me), inventoryTab_))
+                                   : std::nullopt);
 
   // The scoreboard: held, and always after the end.
   const bool held = host_.input && host_.input->down(ActionName::scoreboard);

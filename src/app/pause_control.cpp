@@ -2,8 +2,8 @@
 
 namespace cf {
 
-void PauseControl::frame(bool locked, bool fallbackCapture, bool escapeDown, bool matchOver) {
-  if (matchOver) {
+void PauseControl::frame(bool locked, bool fallbackCapture, bool escapeDown, bool matchOver, bool panelOpen) {
+  if (matchOver || panelOpen) {
     paused_ = false;
   } else if (wasLocked_ && !locked) {
     paused_ = true;

@@ -8,7 +8,8 @@ namespace cf {
 class PauseControl {
  public:
   // Once a frame, with what the devices say now.
-  void frame(bool locked, bool fallbackCapture, bool escapeDown, bool matchOver);
+  // A panel that takes the cursor (the inventory) lets the pointer go without pausing.
+  void frame(bool locked, bool fallbackCapture, bool escapeDown, bool matchOver, bool panelOpen = false);
   // A click on the canvas. True when the page should ask for the pointer lock.
   bool click(bool locked, bool fallbackCapture);
   bool paused() const { return paused_; }

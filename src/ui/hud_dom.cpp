@@ -10,6 +10,15 @@ namespace cf {
 namespace {
 
 EM_JS(void, cf_hud_apply, (const char* json), {
+  const hud = document.getElementById('hud');
+  if (hud && !hud.__cfTaps) {
+    // A tap on a row that asks for something goes to the game.
+    hud.__cfTaps = true;
+    hud.addEventListener('click', (e) => {
+      const row = e.target.closest('[data-action]');
+      if (row && Module['_cf_hud_action']) Module['_cf_hud_action'](Number(row.dataset.action));
+    });
+  }
   for (const [id, n] of JSON.parse(UTF8ToString(json))) {
     const el = document.getElementById(id);
     if (!el) continue;
@@ -22,13 +31,14 @@ EM_JS(void, cf_hud_apply, (const char* json), {
       else el.style[k] = v;
     }
     if (n.r) {
-      el.replaceChildren(...n.r.map(([rowCls, spans]) => {
+      el.replaceChildren(...n.r.map((r) => {
         const row = document.createElement('div');
-        row.className = rowCls;
-        for (const [c, t] of spans) {
+        row.className = r[0];
+        if (r[2]) row.dataset.action = String(r[2]);
+        for (const sp of r[1]) {
           const s = document.createElement('span');
-          s.className = c;
-          s.textContent = t;
+          s.className = sp[0];
+          s.textContent = sp[1];
           row.appendChild(s);
         }
         return row;
@@ -137,7 +147,7 @@ void mirrorHud(HudNodes& nodes) {
       for (const HudRow& r : *n->rows) {
         nlohmann::json spans = nlohmann::json::array();
         for (const HudSpan& s : r.spans) spans.push_back({s.cls, s.text});
-        rows.push_back({r.cls, spans});
+        rows.push_back({r.cls, spans, r.action});
       }
       j["r"] = rows;
     }

@@ -56,3 +56,28 @@ test('a solo tdm against bots: timer, ammunition, health, kill feed, and names a
     await browser.close();
   }
 });
+
+test('E opens the inventory: its tabs answer clicks, and the close mark shuts it', async () => {
+  const browser = await launchBrowser();
+  try {
+    const { page, errors } = await openPage(browser, server.url + '?world=test&bots=0');
+    await page.waitForFunction(() => window.__cfFrames >= 10, null, { timeout: 20000 });
+    await page.locator('#canvas').click();
+    await page.waitForTimeout(200);
+    await page.keyboard.down('KeyE');
+    await page.waitForTimeout(80);
+    await page.keyboard.up('KeyE');
+    await page.locator('#inventory').waitFor({ state: 'visible', timeout: 5000 });
+    assert.match(await page.locator('#inventory').textContent(), /^INVENTORY✕LOADOUTGEARTOOLSBLOCKSthe item in your hands/);
+    await page.locator('#inventory > div.tab', { hasText: 'TOOLS' }).click();
+    await page.waitForFunction(() => document.getElementById('inventory').textContent.includes('CONSUMABLES & TOOLS'), null,
+      { timeout: 5000 });
+    assert.ok((await page.locator('#inventory').textContent()).includes('MEDKIT×1'));
+    await page.locator('#inventory > div.close').click();
+    await page.locator('#inventory').waitFor({ state: 'hidden', timeout: 5000 });
+    assert.equal(await page.locator('#pause-panel').isVisible(), false, 'closing the inventory is no pause');
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+  }
+});

@@ -172,8 +172,11 @@ void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c
   // Pausing: the device stops reading the player while the pause panel is up.
   if (page->input) {
     auto& device = page->input->device();
+    const bool panel = page->game->inventoryOpen();
+    // The inventory takes the cursor: the pointer is let go while it is open.
+    if (panel && device.pointerLocked()) page->input->exitPointerLock();
     page->pause.frame(device.pointerLocked(), device.fallbackCapture(), device.down(cf::ActionName::pause),
-                      page->game->isOver());
+                      page->game->isOver(), panel);
     device.setPaused(page->pause.paused());
     page->game->hud().setPaused(page->pause.paused());
   }
@@ -187,12 +190,14 @@ void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c
 void onCanvasClick() {
   if (!page || !page->input) return;
   auto& device = page->input->device();
+  // A tap outside the open inventory closes it and plays on.
+  if (page->game && page->game->inventoryOpen()) page->game->setInventoryOpen(false);
   if (!page->pause.click(device.pointerLocked(), device.fallbackCapture())) return;
   device.setPaused(page->pause.paused());
   device.requestLock();
   emscripten_set_timeout(
       [](void*) {
-        if (!page || !page->input || !page->game) return;
+        if (!page || !page->input || !page->game || page->game->inventoryOpen()) return;
         if (page->input->device().fallBackIfUnlocked(!page->game->isOver()))
           cf_show_hint(std::string(cf::kLockFallbackHint).c_str(), cf::kLockHintSeconds);
       },
@@ -230,6 +235,11 @@ std::string addressSearch() {
 }
 
 }  // namespace
+
+// A tap on a HUD row that asks for something (the inventory's tabs, cells, items and blocks).
+extern "C" EMSCRIPTEN_KEEPALIVE void cf_hud_action(int action) {
+  if (page && page->game) page->game->hudAction(action);
+}
 
 int main() {
   cf_set_text("version", cf::versionLine().c_str());

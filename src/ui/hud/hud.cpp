@@ -183,6 +183,21 @@ void Hud::setScoreboard(const ScoreboardView& view, bool open) {
   nodes_.text("scoreboard-foot", view.foot);
 }
 
+void Hud::setInventory(const std::optional<InventoryView>& view) {
+  nodes_.hidden("inventory", !view);
+  if (!view) return;
+  std::vector<HudRow> rows;
+  rows.push_back({"head", {{"title", view->title}}, 0});
+  rows.push_back({"close", {{"close", "✕"}}, hudAction(HudActionKind::close)});
+  for (const HudRow& t : view->tabs) rows.push_back(t);
+  rows.push_back({"heading", {{"heading", view->heading}}, 0});
+  for (const HudRow& b : view->body) rows.push_back(b);
+  rows.push_back({"barhead", {}, 0});  // the hotbar mirror starts its own line
+  for (const HudRow& c : view->bar) rows.push_back(c);
+  rows.push_back({"legend", {{"legend", view->legend}}, 0});
+  nodes_.rows("inventory", std::move(rows));
+}
+
 void Hud::setPanel(const std::string& id, std::optional<std::vector<HudRow>> rows) {
   nodes_.hidden(id, !rows);
   if (rows) nodes_.rows(id, std::move(*rows));

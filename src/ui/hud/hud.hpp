@@ -15,6 +15,7 @@
 #include "ui/hud/crosshair.hpp"
 #include "ui/hud/hud_nodes.hpp"
 #include "ui/hud/hud_text.hpp"
+#include "ui/hud/inventory_panel.hpp"
 #include "ui/hud/minimap.hpp"
 #include "ui/hud/minimap_frame.hpp"
 #include "ui/hud/scoreboard.hpp"
@@ -57,6 +58,8 @@ class Hud {
   void setPanel(const std::string& id, std::optional<std::vector<HudRow>> rows);
   // The sizes of everything, from the viewport in CSS pixels.
   void setViewport(double width, double height);
+  // The inventory overlay while open.
+  void setInventory(const std::optional<InventoryView>& view);
   // The pause panel with its "RESUME".
   void setPaused(bool paused) { nodes_.hidden("pause-panel", !paused); }
 

@@ -23,8 +23,18 @@ struct HudSpan {
 struct HudRow {
   std::string cls;
   std::vector<HudSpan> spans;
+  int action = 0;  // what a tap on the row asks for (hudAction); 0: nothing
   friend bool operator==(const HudRow&, const HudRow&) = default;
 };
+
+// What a tap on a HUD row asks for, as one number: kind × 1000 + index.
+enum class HudActionKind : int { none = 0, close = 1, tab = 2, equip = 3, use = 4, block = 5 };
+constexpr int hudAction(HudActionKind kind, int index = 0) { return static_cast<int>(kind) * 1000 + index; }
+constexpr HudActionKind hudActionKind(int action) {
+  const int k = action / 1000;
+  return k >= 1 && k <= 5 ? static_cast<HudActionKind>(k) : HudActionKind::none;
+}
+constexpr int hudActionIndex(int action) { return action % 1000; }
 
 struct HudNode {
   std::optional<std::string> text;  // the element's whole text (leaf elements only)

@@ -10,6 +10,7 @@
 
 #include "config/body.hpp"
 #include "config/movement.hpp"
+#include "world/blocks.hpp"
 #include "game/input/virtual_input.hpp"
 #include "platform/native/manual_frame_source.hpp"
 
@@ -289,6 +290,42 @@ TEST(Game, AHardLandingIsAnnouncedOnceAndCleared) {
   f.runFrames(1);
   EXPECT_EQ(banner(), "HARD LANDING — 13m");
   EXPECT_EQ(me.lastFall, 0);
+}
+
+TEST(Game, TheInventoryOpensStopsTheBodyAndActsOnTaps) {
+  GameFixture f;
+  f.game->start();
+  f.runFrames(3);
+  Player& me = f.game->match().local();
+  me.spawnHold = 0;
+  f.game->setInventoryOpen(true);
+  ASSERT_TRUE(f.game->inventoryOpen());
+  f.runFrames(1);
+  const HudNode* panel = f.game->hud().nodes().find("inventory");
+  ASSERT_TRUE(panel && !panel->hidden && panel->rows);
+  EXPECT_EQ(panel->rows->front().spans.front().text, "INVENTORY");
+
+  f.game->hudAction(hudAction(HudActionKind::equip, 2));
+  EXPECT_EQ(me.weapons.slotIndex, 2);
+  f.game->hudAction(hudAction(HudActionKind::block, 2));
+  EXPECT_EQ(me.inv.selectedBlockId, STONE);
+  me.health = 40;
+  f.game->hudAction(hudAction(HudActionKind::use, 0));
+  EXPECT_TRUE(me.inv.usingItem.has_value()) << "the medkit started";
+  f.game->hudAction(hudAction(HudActionKind::tab, 3));
+  f.runFrames(1);
+  bool blocksTab = false;
+  for (const HudRow& r : *f.game->hud().nodes().find("inventory")->rows) blocksTab |= r.cls == "tab on" && r.spans[0].text == "BLOCKS";
+  EXPECT_TRUE(blocksTab);
+  f.game->hudAction(hudAction(HudActionKind::close));
+  EXPECT_FALSE(f.game->inventoryOpen());
+  f.runFrames(1);
+  EXPECT_TRUE(f.game->hud().nodes().find("inventory")->hidden);
+
+  // Refused once the match is over.
+  f.game->match().endMatch({true, "time", std::nullopt});
+  f.game->setInventoryOpen(true);
+  EXPECT_FALSE(f.game->inventoryOpen());
 }
 
 }  // namespace

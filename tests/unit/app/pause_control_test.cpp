@@ -30,6 +30,12 @@ TEST(PauseControl, LockLossPausesAndLockOrClickResumes) {
   f.click(false, true);
   EXPECT_FALSE(f.paused());
 
+  // The inventory lets the pointer go on purpose: no pause.
+  PauseControl inv;
+  inv.frame(true, false, false, false);
+  inv.frame(false, false, false, false, true);
+  EXPECT_FALSE(inv.paused());
+
   // Over: losing the lock shows the results, not the pause panel.
   PauseControl o;
   o.frame(true, false, false, false);
