@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include <boost/beast/websocket/rfc6455.hpp>
+
+#include "relay_service.hpp"
 #include "static_files.hpp"
 
 namespace cf::server {
@@ -51,6 +54,7 @@ http::response<http::string_body> textResponse(http::status status, unsigned ver
 struct Site {
   std::filesystem::path root;  // canonical
   HttpServer::LogSink log;
+  std::shared_ptr<Relay> relay;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -120,6 +124,31 @@ class Session : public std::enable_shared_from_this<Session> {
   void respond() {
     const unsigned version = req_.version();
     const bool keepAlive = req_.keep_alive();
+    const std::string_view target(req_.target().data(), req_.target().size());
+    const std::string_view path = targetPath(target);
+    if (beast::websocket::is_upgrade(req_) && path == "/join") {
+      // The connection becomes a room socket (or is refused during its handshake); the log line
+      // never holds the query, so no room key reaches it.
+      const std::string method(req_.method_string());
+      const int status = joinRoom(std::move(stream_), std::move(req_), site_->relay);
+      site_->log(method + " /join " + std::to_string(status));
+      return;
+    }
+    if (req_.method() == http::verb::get || req_.method() == http::verb::head) {
+      if (auto answer = relayAnswer(*site_->relay, path, target)) {
+        auto res = textResponse(http::status::ok, version, keepAlive, *answer);
+        setCommonHeaders(res, "application/json; charset=utf-8", keepAlive);
+        res.set(http::field::access_control_allow_origin, "*");
+        res.set(http::field::cache_control, "no-store");
+        if (req_.method() == http::verb::head) {
+          http::response<http::empty_body> head{http::status::ok, version};
+          for (const auto& field : res) head.set(field.name_string(), field.value());
+          head.content_length(answer->size());
+          return send(std::move(head));
+        }
+        return send(std::move(res));
+      }
+    }
     if (req_.method() != http::verb::get && req_.method() != http::verb::head) {
       auto res = textResponse(http::status::method_not_allowed, version, keepAlive, "method not allowed\n");
       res.set(http::field::allow, "GET, HEAD");
@@ -213,6 +242,7 @@ struct HttpServer::Impl {
     for (const auto& weak : sessions) {
       if (auto session = weak.lock()) session->stop();
     }
+    if (site) site->relay->closeAll();
     sessions.clear();
   }
 };
@@ -224,7 +254,8 @@ HttpServer::HttpServer(const ServerOptions& options, LogSink log) : impl_(std::m
     impl_->error = "root folder not found: " + options.root.string();
     return;
   }
-  impl_->site = std::make_shared<const Site>(Site{std::move(root), std::move(log)});
+  impl_->site =
+      std::make_shared<const Site>(Site{std::move(root), std::move(log), std::make_shared<Relay>("cairnfall-selfhost")});
   beast::error_code ec;
   const auto address = net::ip::make_address(options.host, ec);
   if (ec) {
