@@ -55,6 +55,7 @@ struct Site {
   std::filesystem::path root;  // canonical
   HttpServer::LogSink log;
   std::shared_ptr<Relay> relay;
+  bool relayOnly = false;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -154,6 +155,7 @@ class Session : public std::enable_shared_from_this<Session> {
       res.set(http::field::allow, "GET, HEAD");
       return send(std::move(res));
     }
+    if (site_->relayOnly) return send(textResponse(http::status::not_found, version, keepAlive, "not found\n"));
     const Lookup found = resolveStatic(site_->root, std::string_view(req_.target().data(), req_.target().size()));
     switch (found.status) {
       case LookupStatus::BadRequest:
@@ -250,12 +252,17 @@ struct HttpServer::Impl {
 HttpServer::HttpServer(const ServerOptions& options, LogSink log) : impl_(std::make_unique<Impl>()) {
   std::error_code fec;
   auto root = std::filesystem::canonical(options.root, fec);
+  if (options.relayOnly) {
+    fec.clear();
+    root = std::filesystem::current_path(fec);
+  }
   if (fec || !std::filesystem::is_directory(root)) {
     impl_->error = "root folder not found: " + options.root.string();
     return;
   }
   impl_->site =
-      std::make_shared<const Site>(Site{std::move(root), std::move(log), std::make_shared<Relay>("cairnfall-selfhost")});
+      std::make_shared<const Site>(Site{std::move(root), std::move(log), std::make_shared<Relay>("cairnfall-selfhost"),
+                                        options.relayOnly});
   beast::error_code ec;
   const auto address = net::ip::make_address(options.host, ec);
   if (ec) {

@@ -14,6 +14,7 @@ struct ServerOptions {
   std::string host = "127.0.0.1";
   std::uint16_t port = 8080;  // 0 picks a free port
   std::filesystem::path root = ".";
+  bool relayOnly = false;  // no page: the relay's endpoints alone
 };
 
 class HttpServer {

@@ -7,10 +7,11 @@
 namespace cf::server {
 
 const char* serverUsage() {
-  return "usage: cairnfall-server [--host ADDRESS] [--port N] [--root FOLDER]\n"
+  return "usage: cairnfall-server [--host ADDRESS] [--port N] [--root FOLDER] [--relay-only]\n"
          "  --host  address to listen on (default 127.0.0.1)\n"
          "  --port  port to listen on, 0 picks a free one (default 8080)\n"
-         "  --root  folder of the built page (default .)\n";
+         "  --root  folder of the built page (default .)\n"
+         "  --relay-only  serve the relay alone, no page\n";
 }
 
 ParsedOptions parseServerOptions(int argc, const char* const* argv) {
@@ -19,6 +20,10 @@ ParsedOptions parseServerOptions(int argc, const char* const* argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       p.help = true;
+      continue;
+    }
+    if (arg == "--relay-only") {
+      p.options.relayOnly = true;
       continue;
     }
     if (arg != "--host" && arg != "--port" && arg != "--root") {

@@ -232,5 +232,20 @@ TEST_F(Relay, AnswersTheRoomQuestionsAcrossOrigins) {
   }
 }
 
+TEST(RelayOnly, ServesTheRelayAndNoPage) {
+  test::ChildProcess server({CAIRNFALL_SERVER_BIN, "--port", "0", "--relay-only"});
+  ASSERT_TRUE(server.started());
+  const auto banner = server.readLine();
+  ASSERT_TRUE(banner.has_value());
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(*banner, m, std::regex("http://127\\.0\\.0\\.1:(\\d+)/")));
+  const auto port = static_cast<std::uint16_t>(std::stoi(m[1]));
+  EXPECT_EQ(test::rawHttpRequest(port, "GET", "/").status, 404);
+  EXPECT_EQ(test::rawHttpRequest(port, "GET", "/healthz").status, 200);
+  Member a;
+  ASSERT_TRUE(a.join(port, "/join?room=SOLO"));
+  EXPECT_EQ(a.welcome()["host"], true);
+}
+
 }  // namespace
 }  // namespace cf
