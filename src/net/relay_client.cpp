@@ -1,0 +1,410 @@
+#include "net/relay_client.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "net/room_rules.hpp"
+#include "net/text_filter.hpp"
+
+namespace cf {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kRoomPlayers = 8;
+constexpr std::size_t kNoncesKept = 96;
+constexpr int kRelayRosterEvery = 6;  // polls
+constexpr double kPruneEveryMs = 4000;
+constexpr double kSilentMs = 6000;
+constexpr int kProvisionalFrom = 1000;
+constexpr int kProvisionalSpan = 8000;
+constexpr std::size_t kCodeLength = 6;
+constexpr int kNonceMax = 2147483646;
+constexpr int kMaxBodyId = 4095;
+
+std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string stringField(const Json& j, const char* key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::optional<int> intField(const Json& j, const char* key) {
+  const auto it = j.find(key);
+  if (it == j.end() || !it->is_number()) return std::nullopt;
+  const double v = it->get<double>();
+  if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0) return std::nullopt;
+  return static_cast<int>(std::trunc(v));
+}
+
+bool boolField(const Json& j, const char* key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::string base36(double v, std::size_t digits) {
+  static const char* kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  auto n = static_cast<unsigned long long>(std::max(0.0, std::floor(v)));
+  std::string out;
+  do {
+    out.insert(out.begin(), kDigits[n % 36]);
+    n /= 36;
+  } while (n > 0);
+  if (out.size() > digits) out = out.substr(out.size() - digits);
+  while (out.size() < digits) out.insert(out.begin(), '0');
+  return out;
+}
+
+}  // namespace
+
+RelayClient::RelayClient(std::function<double()> random, RelayClientHooks hooks)
+    : random_(std::move(random)), hooks_(std::move(hooks)) {
+  // "k" + 8 base-36 characters of a random number (+ the time's last four when known).
+  clientKey_ = "k" + base36(random_() * 2821109907456.0, 8);
+}
+
+int RelayClient::nonce() { return static_cast<int>(std::floor(random_() * kNonceMax)); }
+
+bool RelayClient::seenNonce(const Json& frame) {
+  const auto n = intField(frame, "n");
+  if (!n) return false;
+  if (seen_.contains(*n)) return true;
+  seen_.insert(*n);
+  seenQueue_.push_back(*n);
+  while (seenQueue_.size() > kNoncesKept) {
+    seen_.erase(seenQueue_.front());
+    seenQueue_.pop_front();
+  }
+  return false;
+}
+
+void RelayClient::post(const Json& frame) {
+  channelOut_.push_back(dump(frame));
+  relayOut_.push_back(dump(frame));
+}
+void RelayClient::relayOnly(const Json& frame) { relayOut_.push_back(dump(frame)); }
+void RelayClient::channelOnly(const Json& frame) { channelOut_.push_back(dump(frame)); }
+
+Json RelayClient::hello(bool withKey) const {
+  Json h = {{"t", "hello"}, {"id", meId_}, {"name", myName_}};
+  if (withKey) h["key"] = clientKey_;
+  if (spectating_) h["spec"] = true;
+  return h;
+}
+
+Json RelayClient::roster() const {
+  Json list = Json::array();
+  for (const RoomMember& m : members_) {
+    Json e = {{"id", m.id}, {"name", m.name}};
+    if (m.spec) e["spec"] = true;
+    list.push_back(e);
+  }
+  return Json{{"t", "roster"}, {"members", list}, {"hostId", 1}};
+}
+
+void RelayClient::postRoster() {
+  post(roster());
+  if (hooks_.onRoster) hooks_.onRoster(members_);
+}
+
+std::string RelayClient::host(std::optional<std::string_view> code, double nowMs) {
+  std::string c;
+  if (code) {
+    for (char ch : *code) {
+      if (!std::isspace(static_cast<unsigned char>(ch))) c += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+  }
+  if (c.empty()) c = drawRoomCode(kCodeLength, random_);
+  code_ = c;
+  isHost_ = true;
+  meId_ = 1;
+  identified_ = true;
+  members_ = {{1, myName_, spectating_}};
+  keyToId_[clientKey_] = 1;
+  memberSeen_[1] = nowMs;
+  if (hostKey_.empty()) hostKey_ = drawRoomCode(16, random_);
+  lastPrune_ = nowMs;
+  return code_;
+}
+
+void RelayClient::join(std::string_view code, double nowMs) {
+  code_.clear();
+  for (char ch : code) code_ += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  isHost_ = false;
+  identified_ = false;
+  meId_ = kProvisionalFrom + static_cast<int>(std::floor(random_() * kProvisionalSpan));
+  members_.clear();
+  lastPrune_ = nowMs;
+  Json h = hello(true);
+  h["noBody"] = true;
+  post(h);
+}
+
+void RelayClient::relayOpened(double) {
+  Json h = {{"t", "hello"}, {"id", isHost_ ? 1 : 0}, {"name", myName_}, {"key", clientKey_}};
+  if (!hostKey_.empty()) h["hk"] = hostKey_;
+  relayOnly(h);
+  relayOnly(Json{{"t", "rosterReq"}, {"n", nonce()}});
+  if (isHost_ && !lockKey_.empty()) relayOnly(Json{{"t", "lock"}, {"key", lockKey_}});
+}
+
+void RelayClient::receive(std::string_view text, RoomSource source, double nowMs) {
+  if (source == RoomSource::relay && !inbound_.accept(text, Carrier::relay, nowMs)) return;
+  const Json frame = Json::parse(text, nullptr, false);
+  if (frame.is_discarded() || !frame.is_object() || !frame.contains("t") || !frame["t"].is_string()) return;
+  if (seenNonce(frame)) return;
+  handle(frame, source, nowMs);
+}
+
+void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
+  const std::string t = frame["t"];
+  // Frames the relay itself sends carry no rf; forwarded ones always do.
+  const bool fromRelay = source == RoomSource::relay && !frame.contains("rf");
+  const std::optional<int> from = intField(frame, "rf") ? intField(frame, "rf") : intField(frame, "id");
+  if (from) memberSeen_[*from] = nowMs;
+
+  if (t == "welcome") {
+    if (!fromRelay) return;
+    const auto id = intField(frame, "id");
+    if (!id || *id < 1) return;
+    const int old = meId_;
+    meId_ = *id;
+    identified_ = true;
+    if (boolField(frame, "host")) {
+      isHost_ = true;
+      keyToId_[clientKey_] = 1;
+      memberSeen_[meId_] = nowMs;
+      if (std::none_of(members_.begin(), members_.end(), [&](const RoomMember& m) { return m.id == meId_; }))
+        members_.insert(members_.begin(), {meId_, myName_, spectating_});
+    }
+    if (old >= kProvisionalFrom && old != meId_) post(Json{{"t", "bye"}, {"id", old}});
+    Json h = hello(true);
+    h["noBody"] = true;
+    post(h);
+    return;
+  }
+  if (t == "locked") {
+    if (fromRelay) relayLocked_ = boolField(frame, "on");
+    return;
+  }
+  if (t == "roster") {
+    std::vector<RoomMember> list;
+    if (const auto it = frame.find("members"); it != frame.end() && it->is_array()) {
+      for (const Json& m : capList(*it, 64)) {
+        const auto id = intField(m, "id");
+        if (!id || *id < 1 || *id > 4095) continue;
+        list.push_back({*id, cleanName(stringField(m, "name")), boolField(m, "spec")});
+      }
+    }
+    if (isHost_) {
+      if (fromRelay) {
+        relayIds_.clear();
+        for (const RoomMember& m : list) relayIds_.insert(m.id);
+        prune(nowMs + kPruneEveryMs);  // at once
+      }
+      return;
+    }
+    members_ = std::move(list);
+    if (hooks_.onRoster) hooks_.onRoster(members_);
+    return;
+  }
+  if (t == "hello" || t == "rename") {
+    if (!isHost_) return;
+    // Through the relay the sender is whoever the relay says it is.
+    const auto id = source == RoomSource::relay && intField(frame, "rf") ? intField(frame, "rf") : intField(frame, "id");
+    if (!id || *id < 1 || *id > kMaxBodyId) return;
+    std::optional<std::string> key;
+    if (frame.contains("key") && frame["key"].is_string()) key = frame["key"].get<std::string>();
+    applyMember(*id, stringField(frame, "name"), key, boolField(frame, "spec"), boolField(frame, "noBody"), nowMs);
+    return;
+  }
+  if (t == "bye") {
+    // A member says goodbye for itself, or for the provisional id it had before its welcome.
+    const auto id = intField(frame, "id");
+    const auto sender = intField(frame, "rf");
+    if (id && isHost_ && *id != meId_ && (!sender || *sender == *id || *id >= kProvisionalFrom)) {
+      removeMember(*id);
+      postRoster();
+    }
+    return;
+  }
+  if (t == "spec") {
+    if (!isHost_) return;
+    const auto id = intField(frame, "id");
+    for (RoomMember& m : members_) {
+      if (id && m.id == *id) m.spec = boolField(frame, "on");
+    }
+    postRoster();
+    return;
+  }
+  if (t == "deployReq") {
+    if (!isHost_) return;
+    int id = intField(frame, "id").value_or(0);
+    if (const auto key = stringField(frame, "key"); keyToId_.contains(key)) id = keyToId_[key];
+    const int players = playerCount();
+    bool ok = false;
+    for (RoomMember& m : members_) {
+      if (m.id != id) continue;
+      ok = !m.spec || players < kRoomPlayers;
+      if (ok && m.spec) {
+        m.spec = false;
+        postRoster();
+      }
+    }
+    post(Json{{"t", "deploy"}, {"to", id}, {"ok", ok}, {"n", nonce()}});
+    return;
+  }
+  if (t == "deploy") {
+    if (intField(frame, "to") == meId_ && hooks_.onDeployResult) hooks_.onDeployResult(boolField(frame, "ok"));
+    return;
+  }
+  if (t == "chat") {
+    if (hooks_.onChat)
+      hooks_.onChat(intField(frame, "from").value_or(0), cleanName(stringField(frame, "name")),
+                    cleanText(stringField(frame, "text")).text);
+    return;
+  }
+  if (t == "dm") {
+    const int sender = intField(frame, "from").value_or(0);
+    if (intField(frame, "to") != meId_ || sender == meId_) return;
+    if (hooks_.onDm) hooks_.onDm(sender, cleanName(stringField(frame, "name")), cleanText(stringField(frame, "text")).text);
+    return;
+  }
+  if (t == "lock") {
+    // The relay asks the host to say its lock again.
+    if (isHost_ && fromRelay) relayOnly(Json{{"t", "lock"}, {"key", lockKey_}});
+    return;
+  }
+  if (t == "matchInfo") {
+    if (hooks_.onMatchInfo) hooks_.onMatchInfo(frame);
+    return;
+  }
+  if (t == "start") {
+    if (hooks_.onStart) hooks_.onStart(frame);
+    return;
+  }
+}
+
+void RelayClient::applyMember(int id, std::string_view name, std::optional<std::string> key, bool spec, bool noBody,
+                              double nowMs) {
+  if (id == meId_) return;
+  auto existing = members_.end();
+  if (key && keyToId_.contains(*key)) {
+    const int known = keyToId_[*key];
+    existing = std::find_if(members_.begin(), members_.end(), [&](const RoomMember& m) { return m.id == known; });
+  }
+  if (existing == members_.end())
+    existing = std::find_if(members_.begin(), members_.end(), [&](const RoomMember& m) { return m.id == id; });
+  std::vector<std::string> others;
+  for (const RoomMember& m : members_) {
+    if (existing == members_.end() || m.id != existing->id) others.push_back(m.name);
+  }
+  const std::string clean = uniqueName(cleanName(name), id, others);
+  const bool wasSpec = existing != members_.end() && existing->spec;
+  const bool isNew = existing == members_.end();
+  const bool spectator = spec || wasSpec || (liveMatch_ && (isNew || noBody));
+  if (!isNew && existing->id == id && existing->name == clean && existing->spec == spectator) {
+    memberSeen_[id] = nowMs;
+    return;
+  }
+  if (!isNew) members_.erase(existing);
+  std::erase_if(members_, [&](const RoomMember& m) { return m.id == id; });
+  members_.push_back({id, clean, spectator});
+  if (key) keyToId_[*key] = id;
+  memberSeen_[id] = nowMs;
+  if (spectator && liveMatch_ && isNew) post(liveInfo_);
+  postRoster();
+}
+
+void RelayClient::removeMember(int id) {
+  std::erase_if(members_, [&](const RoomMember& m) { return m.id == id; });
+  memberSeen_.erase(id);
+  std::erase_if(keyToId_, [&](const auto& kv) { return kv.second == id; });
+}
+
+void RelayClient::prune(double nowMs) {
+  if (!isHost_ || nowMs - lastPrune_ < kPruneEveryMs) return;
+  lastPrune_ = nowMs;
+  std::vector<int> gone;
+  for (const RoomMember& m : members_) {
+    if (m.id == 1 || m.id == meId_) continue;
+    const auto seen = memberSeen_.find(m.id);
+    const bool silent = seen == memberSeen_.end() || nowMs - seen->second > kSilentMs;
+    if (silent && !relayIds_.contains(m.id)) gone.push_back(m.id);
+  }
+  for (int id : gone) removeMember(id);
+  if (!gone.empty()) postRoster();
+}
+
+void RelayClient::poll(double nowMs) {
+  const bool toRelay = polls_ % kRelayRosterEvery == 0;
+  ++polls_;
+  const Json frame = isHost_ ? roster() : hello(false);
+  channelOnly(frame);
+  if (toRelay) relayOnly(frame);
+  prune(nowMs);
+}
+
+void RelayClient::setName(std::string_view name) {
+  myName_ = cleanName(name);
+  if (myName_.empty()) myName_ = "PLAYER";
+  if (isHost_) {
+    for (RoomMember& m : members_) {
+      if (m.id == meId_) m.name = myName_;
+    }
+    postRoster();
+  } else if (identified_) {
+    post(Json{{"t", "rename"}, {"id", meId_}, {"name", myName_}});
+  }
+}
+
+void RelayClient::setSpectating(bool on) {
+  spectating_ = on;
+  post(Json{{"t", "spec"}, {"on", on}, {"key", clientKey_}, {"id", meId_}});
+  post(hello(true));
+}
+
+void RelayClient::requestDeploy() { post(Json{{"t", "deployReq"}, {"key", clientKey_}, {"id", meId_}, {"n", nonce()}}); }
+
+std::string RelayClient::sendChat(std::string_view text) {
+  const std::string clean = cleanText(text).text;
+  post(Json{{"t", "chat"}, {"from", meId_}, {"name", myName_}, {"text", clean}, {"n", nonce()}});
+  return clean;
+}
+
+std::string RelayClient::sendDm(double to, std::string_view text) {
+  if (!std::isfinite(to) || to <= 0 || to > 2147483647.0) return "";
+  const std::string clean = cleanText(text).text;
+  post(Json{{"t", "dm"}, {"to", static_cast<int>(std::trunc(to))}, {"from", meId_}, {"name", myName_}, {"text", clean},
+            {"n", nonce()}});
+  return clean;
+}
+
+void RelayClient::matchStarted(const Json& info) {
+  liveMatch_ = true;
+  liveInfo_ = info;
+  liveInfo_["t"] = "matchInfo";
+  liveInfo_["live"] = true;
+  liveInfo_["n"] = nonce();
+  post(liveInfo_);
+}
+
+void RelayClient::matchEnded() {
+  liveMatch_ = false;
+  post(Json{{"t", "matchInfo"}, {"live", false}, {"n", nonce()}});
+  bool changed = false;
+  for (RoomMember& m : members_) {
+    changed |= m.spec;
+    m.spec = false;
+  }
+  if (changed) postRoster();
+}
+
+int RelayClient::playerCount() const {
+  return static_cast<int>(std::count_if(members_.begin(), members_.end(), [](const RoomMember& m) { return !m.spec; }));
+}
+
+int RelayClient::freeSlots() const { return std::max(0, kRoomPlayers - playerCount()); }
+
+}  // namespace cf

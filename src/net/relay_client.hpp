@@ -1,0 +1,124 @@
+// RelayClient: one member's side of a room, apart from the sockets. It keeps the roster (the
+// host's job), tells duplicates apart by their nonce, answers deploy requests, cleans chat, and
+// says what to send on the room's carriers; the page or the tool moves the frames.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "net/inbound_limits.hpp"
+
+namespace cf {
+
+struct RoomMember {
+  int id = 0;
+  std::string name;
+  bool spec = false;
+  friend bool operator==(const RoomMember&, const RoomMember&) = default;
+};
+
+enum class RoomSource : std::uint8_t { relay, channel };
+
+struct RelayClientHooks {
+  std::function<void(const std::vector<RoomMember>&)> onRoster;
+  std::function<void(int from, const std::string& name, const std::string& text)> onChat;
+  std::function<void(int from, const std::string& name, const std::string& text)> onDm;
+  std::function<void(bool ok)> onDeployResult;
+  std::function<void(const nlohmann::json& frame)> onStart;
+  std::function<void(const nlohmann::json& frame)> onMatchInfo;
+};
+
+class RelayClient {
+ public:
+  // random: numbers in [0, 1) for nonces, keys, codes and provisional ids.
+  RelayClient(std::function<double()> random, RelayClientHooks hooks = {});
+
+  // Hosting: the given code trimmed and upper-cased, or a fresh one. Returns the code.
+  std::string host(std::optional<std::string_view> code, double nowMs);
+  // Joining: a provisional id until the relay's welcome; a hello to the room.
+  void join(std::string_view code, double nowMs);
+  // The relay socket opened: hello (with the host key when one is known), a roster request and
+  // the host's lock.
+  void relayOpened(double nowMs);
+  // A frame from a carrier; relay frames pass the inbound limits first.
+  void receive(std::string_view text, RoomSource source, double nowMs);
+  // Every 1200 ms: the host's roster (on the relay every 6th time), a guest's hello; the host
+  // also prunes members it has not heard from.
+  void poll(double nowMs);
+
+  void setName(std::string_view name);
+  void setSpectating(bool on);
+  void requestDeploy();
+  // Chat and direct messages: cleaned, sent, and what was sent returned ("" for a bad `to`).
+  std::string sendChat(std::string_view text);
+  std::string sendDm(double to, std::string_view text);
+  // Match control (host).
+  void matchStarted(const nlohmann::json& info);
+  void matchEnded();
+  void setHostKey(std::string key) { hostKey_ = std::move(key); }
+  void setLockKey(std::string key) { lockKey_ = std::move(key); }
+
+  // What to send since the last call: on the same-device channel, on the relay socket.
+  std::vector<std::string> takeChannelFrames() { return std::exchange(channelOut_, {}); }
+  std::vector<std::string> takeRelayFrames() { return std::exchange(relayOut_, {}); }
+
+  int localId() const { return meId_; }
+  bool hosting() const { return isHost_; }
+  bool identified() const { return identified_; }
+  const std::string& roomCode() const { return code_; }
+  const std::vector<RoomMember>& members() const { return members_; }
+  int playerCount() const;
+  int freeSlots() const;
+  bool lockedByRelay() const { return relayLocked_; }
+  const std::string& clientKey() const { return clientKey_; }
+  const InboundLimits& inbound() const { return inbound_; }
+
+ private:
+  int nonce();
+  bool seenNonce(const nlohmann::json& frame);
+  void post(const nlohmann::json& frame);
+  void relayOnly(const nlohmann::json& frame);
+  void channelOnly(const nlohmann::json& frame);
+  nlohmann::json hello(bool withKey) const;
+  nlohmann::json roster() const;
+  void postRoster();
+  void applyMember(int id, std::string_view name, std::optional<std::string> key, bool spec, bool noBody, double nowMs);
+  void removeMember(int id);
+  void prune(double nowMs);
+  void handle(const nlohmann::json& frame, RoomSource source, double nowMs);
+
+  std::function<double()> random_;
+  RelayClientHooks hooks_;
+  std::string code_;
+  bool isHost_ = false;
+  int meId_ = 0;
+  bool identified_ = false;
+  std::string clientKey_;
+  std::string hostKey_;
+  std::string lockKey_;
+  std::string myName_ = "PLAYER";
+  bool spectating_ = false;
+  std::vector<RoomMember> members_;
+  std::map<std::string, int> keyToId_;
+  std::map<int, double> memberSeen_;
+  std::set<int> relayIds_;
+  bool liveMatch_ = false;
+  nlohmann::json liveInfo_;
+  std::set<int> seen_;
+  std::deque<int> seenQueue_;
+  bool relayLocked_ = false;
+  int polls_ = 0;
+  double lastPrune_ = 0;
+  InboundLimits inbound_;
+  std::vector<std::string> channelOut_;
+  std::vector<std::string> relayOut_;
+};
+
+}  // namespace cf
