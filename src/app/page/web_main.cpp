@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ai/bot_crew.hpp"
+#include "app/page/web_room.hpp"
 #include "app/pause_control.hpp"
 #include "ui/hud_dom.hpp"
 #include "app/game.hpp"
@@ -181,6 +182,7 @@ void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c
     page->game->hud().setPaused(page->pause.paused());
   }
   cf::mirrorHud(page->game->hud().nodes());
+  cf::page::tickRoom();
   if (const auto minimap = page->game->hud().takeMinimapFrame()) cf::drawMinimap(*minimap);
   cf::probes::publishFrame(frames_, page->game->clock().fps(), static_cast<double>(page->game->clock().step()));
 }
@@ -295,6 +297,8 @@ int main() {
   std::unique_ptr<cf::Match> built = cf::makeMatch(opts);
   if (!opts.stillBots) cf::manBots(*built);
   page->game = std::make_unique<cf::Game>(*page->host, std::move(built));
+  // Until the menus exist, the address may also ask for a room: "?host=1" or "?room=CODE".
+  cf::page::startRoom(cf::parsePageQuery(addressSearch()), opts.localName);
   const cf::Match& match = page->game->match();
   cf::probes::publishMap(opts.seed, match.themeId(), match.skyColour());
   emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
