@@ -31,6 +31,8 @@ class RelaySocketSession : public std::enable_shared_from_this<RelaySocketSessio
       : ws_(std::move(stream)), relay_(std::move(relay)) {}
 
   void start(http::request<http::string_body> req, std::string room) {
+    // The HTTP request's deadline stays with the TCP stream; the WebSocket keeps its own.
+    beast::get_lowest_layer(ws_).expires_never();
     ws_.read_message_max(kMaxFrameBytes);
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.set_option(websocket::stream_base::decorator(
