@@ -12,6 +12,8 @@
 #include <boost/beast/version.hpp>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <boost/beast/websocket/rfc6455.hpp>
@@ -122,10 +124,41 @@ class Session : public std::enable_shared_from_this<Session> {
     });
   }
 
+  // A text answer; to a HEAD request its head alone, with the length the body would have.
+  void sendText(http::status status, std::string_view body) {
+    auto res = textResponse(status, req_.version(), req_.keep_alive(), body);
+    if (req_.method() != http::verb::head) return send(std::move(res));
+    http::response<http::empty_body> head{status, req_.version()};
+    for (const auto& field : res) head.set(field.name_string(), field.value());
+    head.keep_alive(req_.keep_alive());
+    head.content_length(body.size());
+    send(std::move(head));
+  }
+
+  // A target in absolute form for this server's own host reads as its path; nothing for another
+  // host.
+  std::optional<std::string> originTarget(std::string_view target) const {
+    std::string_view rest;
+    if (target.starts_with("http://")) rest = target.substr(7);
+    else if (target.starts_with("https://")) rest = target.substr(8);
+    else return std::string(target);
+    const auto slash = rest.find_first_of("/?#");
+    const std::string_view authority = rest.substr(0, slash);
+    const auto host = req_.find(http::field::host);
+    if (host == req_.end()) return std::nullopt;
+    if (!beast::iequals(beast::string_view(authority.data(), authority.size()), host->value())) return std::nullopt;
+    if (slash == std::string_view::npos) return std::string("/");
+    std::string path(rest.substr(slash));
+    if (path.front() != '/') path.insert(path.begin(), '/');
+    return path;
+  }
+
   void respond() {
     const unsigned version = req_.version();
     const bool keepAlive = req_.keep_alive();
-    const std::string_view target(req_.target().data(), req_.target().size());
+    const std::optional<std::string> origin = originTarget(std::string_view(req_.target().data(), req_.target().size()));
+    if (!origin) return sendText(http::status::bad_request, "bad request\n");
+    const std::string_view target(*origin);
     const std::string_view path = targetPath(target);
     if (beast::websocket::is_upgrade(req_) && path == "/join") {
       // The connection becomes a room socket (or is refused during its handshake); the log line
@@ -155,22 +188,22 @@ class Session : public std::enable_shared_from_this<Session> {
       res.set(http::field::allow, "GET, HEAD");
       return send(std::move(res));
     }
-    if (site_->relayOnly) return send(textResponse(http::status::not_found, version, keepAlive, "not found\n"));
-    const Lookup found = resolveStatic(site_->root, std::string_view(req_.target().data(), req_.target().size()));
+    if (site_->relayOnly) return sendText(http::status::not_found, "not found\n");
+    const Lookup found = resolveStatic(site_->root, target);
     switch (found.status) {
       case LookupStatus::BadRequest:
-        return send(textResponse(http::status::bad_request, version, keepAlive, "bad request\n"));
+        return sendText(http::status::bad_request, "bad request\n");
       case LookupStatus::Forbidden:
-        return send(textResponse(http::status::forbidden, version, keepAlive, "forbidden\n"));
+        return sendText(http::status::forbidden, "forbidden\n");
       case LookupStatus::NotFound:
-        return send(textResponse(http::status::not_found, version, keepAlive, "not found\n"));
+        return sendText(http::status::not_found, "not found\n");
       case LookupStatus::Found:
         break;
     }
     http::file_body::value_type body;
     beast::error_code ec;
     body.open(found.file.c_str(), beast::file_mode::scan, ec);
-    if (ec) return send(textResponse(http::status::not_found, version, keepAlive, "not found\n"));
+    if (ec) return sendText(http::status::not_found, "not found\n");
     const auto size = body.size();
     const std::string_view type = mimeTypeFor(found.file);
     if (req_.method() == http::verb::head) {

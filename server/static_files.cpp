@@ -62,17 +62,25 @@ Lookup resolveStatic(const fs::path& canonicalRoot, std::string_view target) {
     if (end == std::string::npos) end = decoded.size();
     const std::string_view seg(decoded.data() + start, end - start);
     if (seg == "..") return {LookupStatus::Forbidden, {}};
+    // Dot files (".env", ".git") are never part of the page.
+    if (!seg.empty() && seg != "." && seg.front() == '.') return {LookupStatus::NotFound, {}};
     if (!seg.empty() && seg != ".") rel /= std::string(seg);
     start = end + 1;
   }
 
   fs::path candidate = canonicalRoot / rel;
   std::error_code ec;
-  if (fs::is_directory(candidate, ec)) candidate /= "index.html";
+  const bool folderAsked = decoded.size() > 1 && decoded.back() == '/';
+  if (fs::is_directory(candidate, ec)) {
+    candidate /= "index.html";
+  } else if (folderAsked) {
+    return {LookupStatus::NotFound, {}};  // a file is no folder
+  }
   if (!fs::exists(candidate, ec)) return {LookupStatus::NotFound, {}};
   const fs::path real = fs::canonical(candidate, ec);
   if (ec) return {LookupStatus::NotFound, {}};
-  if (!isWithin(canonicalRoot, real)) return {LookupStatus::Forbidden, {}};
+  // A link out of the root answers as a missing file does, so it tells nothing of what is there.
+  if (!isWithin(canonicalRoot, real)) return {LookupStatus::NotFound, {}};
   if (!fs::is_regular_file(real, ec)) return {LookupStatus::NotFound, {}};
   return {LookupStatus::Found, real};
 }

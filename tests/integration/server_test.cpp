@@ -27,6 +27,8 @@ class ServerProcess : public ::testing::Test {
     std::ofstream(root_ / "build.json") << "{}";
     std::ofstream(tmp_.path() / "secret.txt") << "outside";
     fs::create_symlink(tmp_.path() / "secret.txt", root_ / "leak.txt");
+    fs::create_symlink(tmp_.path() / "no-such-file.txt", root_ / "broken.txt");
+    std::ofstream(root_ / ".env") << "SECRET=1";
     startServer();
   }
 
@@ -68,7 +70,12 @@ TEST_F(ServerProcess, ServesThePageWithTypesAndRefusesEscapes) {
       {"GET", "/../secret.txt", 403, nullptr, nullptr},
       {"GET", "/%2e%2e/secret.txt", 403, nullptr, nullptr},
       {"GET", "/..%5csecret.txt", 403, nullptr, nullptr},
-      {"GET", "/leak.txt", 403, nullptr, nullptr},
+      // Out of the root by a link: the same answer whether or not the link's target exists.
+      {"GET", "/leak.txt", 404, nullptr, nullptr},
+      {"GET", "/broken.txt", 404, nullptr, nullptr},
+      {"GET", "/index.html/", 404, nullptr, nullptr},  // a file is no folder
+      {"GET", "/.env", 404, nullptr, nullptr},         // dot files are never served
+      {"HEAD", "/missing.png", 404, nullptr, ""},      // no HEAD answer has a body
       {"GET", "/%zz", 400, nullptr, nullptr},
       {"POST", "/", 405, nullptr, nullptr},
   };
@@ -86,6 +93,26 @@ TEST_F(ServerProcess, ServesThePageWithTypesAndRefusesEscapes) {
   auto wasm = test::rawHttpRequest(port_, "GET", "/cairnfall.wasm");
   EXPECT_EQ(wasm.body, std::string("\0asm\1\0\0\0", 8));
   EXPECT_EQ(wasm.headers["content-length"], "8");
+}
+
+// A HEAD answer carries no body, so the next response on a kept-open connection starts clean; a
+// target in absolute form for the server's own host is served like its path.
+TEST_F(ServerProcess, HeadAnswersLeaveTheConnectionCleanAndAbsoluteTargetsServe) {
+  test::RawConnection c(port_);
+  ASSERT_TRUE(c.connected());
+  ASSERT_TRUE(c.send("HEAD /nope HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\nGET /style.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  ASSERT_TRUE(c.readUntil("body{}", std::chrono::seconds(5))) << c.received();
+  const std::string& got = c.received();
+  const auto second = got.find("HTTP/1.1 200");
+  ASSERT_NE(second, std::string::npos) << got;
+  EXPECT_EQ(got.rfind("\r\n\r\n", second), second - 4) << "nothing between the HEAD answer's head and the next response";
+  EXPECT_EQ(got.find("not found"), std::string::npos) << got;
+
+  const std::string absolute = "http://127.0.0.1:" + std::to_string(port_) + "/style.css";
+  test::RawConnection a(port_);
+  ASSERT_TRUE(a.send("GET " + absolute + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\nConnection: close\r\n\r\n"));
+  ASSERT_TRUE(a.readUntilClosed(std::chrono::seconds(5)));
+  EXPECT_EQ(a.received().rfind("HTTP/1.1 200", 0), 0u) << a.received();
 }
 
 TEST_F(ServerProcess, LogsOneLinePerRequestWithoutQuery) {

@@ -53,8 +53,10 @@ TEST(StaticFiles, ResolvesTargets) {
       {"/%2E%2E%2Fsecret.txt", LookupStatus::Forbidden, nullptr},
       {"/..%5csecret.txt", LookupStatus::Forbidden, nullptr},
       {"/music\\..\\..\\secret.txt", LookupStatus::Forbidden, nullptr},
-      {"/leak.txt", LookupStatus::Forbidden, nullptr},
-      {"/up/secret.txt", LookupStatus::Forbidden, nullptr},
+      // Links out of the root answer as missing files do, whether or not their target exists.
+      {"/leak.txt", LookupStatus::NotFound, nullptr},
+      {"/up/secret.txt", LookupStatus::NotFound, nullptr},
+      {"/cairnfall.wasm/", LookupStatus::NotFound, nullptr},  // a file is no folder
       {"http://evil/secret.txt", LookupStatus::Forbidden, nullptr},
       {"secret.txt", LookupStatus::Forbidden, nullptr},
       {"", LookupStatus::Forbidden, nullptr},
