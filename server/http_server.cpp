@@ -95,11 +95,47 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void onRead(beast::error_code ec, std::size_t) {
-    if (ec || stopping_) {
+    if (stopping_) {
       stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
       return;
     }
+    if (ec) {
+      // A request that cannot be read gets its status before the connection closes; a client
+      // that went away gets nothing.
+      if (const auto status = statusForUnreadable(ec)) return refuseUnreadable(*status);
+      stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+      return;
+    }
+    if (req_.version() != 10 && req_.version() != 11) return refuseUnreadable(http::status::http_version_not_supported);
     respond();
+  }
+
+  std::optional<http::status> statusForUnreadable(const beast::error_code& ec) const {
+    if (ec.category() != http::make_error_code(http::error::end_of_stream).category()) return std::nullopt;
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message) return std::nullopt;
+    if (ec == http::error::body_limit) return http::status::payload_too_large;
+    if (ec == http::error::bad_version) return http::status::http_version_not_supported;
+    if (ec == http::error::header_limit) {
+      // Past the limit before the request line ended: the target is what is too long.
+      const auto data = buffer_.data();
+      const std::string_view head(static_cast<const char*>(data.data()), data.size());
+      return head.find("\r\n") == std::string_view::npos ? http::status::uri_too_long
+                                                          : http::status::request_header_fields_too_large;
+    }
+    return http::status::bad_request;
+  }
+
+  void refuseUnreadable(http::status status) {
+    site_->log("- - " + std::to_string(static_cast<int>(status)));
+    auto res = std::make_shared<http::response<http::string_body>>(status, 11);
+    setCommonHeaders(*res, "text/plain; charset=utf-8", false);
+    res->body() = std::string(http::obsolete_reason(status)) + "\n";
+    res->prepare_payload();
+    writing_ = true;
+    http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+      self->writing_ = false;
+      self->stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    });
   }
 
   // Logs the request, writes the response, then reads the next request or closes.

@@ -115,6 +115,33 @@ TEST_F(ServerProcess, HeadAnswersLeaveTheConnectionCleanAndAbsoluteTargetsServe)
   EXPECT_EQ(a.received().rfind("HTTP/1.1 200", 0), 0u) << a.received();
 }
 
+// Requests that cannot be read get their status line, then the connection closes.
+TEST_F(ServerProcess, MalformedRequestsGetTheirStatus) {
+  std::string manyHeaders = "GET / HTTP/1.1\r\nHost: x\r\n";
+  for (int i = 0; i < 120; ++i) manyHeaders += "X-Filler-" + std::to_string(i) + ": " + std::string(80, 'v') + "\r\n";
+  const struct {
+    const char* what;
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {"garbage", "GARBAGE\r\n\r\n", "HTTP/1.1 400"},
+      {"a bad header line", "GET / HTTP/1.1\r\nHost: x\r\nNo colon here\r\n\r\n", "HTTP/1.1 400"},
+      {"conflicting lengths", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello",
+       "HTTP/1.1 400"},
+      {"a body too large", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5000000\r\n\r\n", "HTTP/1.1 413"},
+      {"a target too long", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 414"},
+      {"headers too large", manyHeaders + "\r\n", "HTTP/1.1 431"},
+      {"another version", "GET / HTTP/2.0\r\nHost: x\r\n\r\n", "HTTP/1.1 505"},
+  };
+  for (const auto& c : cases) {
+    test::RawConnection conn(port_);
+    ASSERT_TRUE(conn.connected()) << c.what;
+    conn.send(c.request);
+    EXPECT_TRUE(conn.readUntilClosed(std::chrono::seconds(5))) << c.what << ": the connection closes";
+    EXPECT_EQ(conn.received().rfind(c.status, 0), 0u) << c.what << ": " << conn.received().substr(0, 40);
+  }
+}
+
 TEST_F(ServerProcess, LogsOneLinePerRequestWithoutQuery) {
   test::rawHttpRequest(port_, "GET", "/index.html?rk=secret-room-key");
   test::rawHttpRequest(port_, "GET", "/nothing-here");
