@@ -189,6 +189,9 @@ TEST_F(Relay, FloodersGoAndTheOthersPlayOn) {
   EXPECT_TRUE(last);
   // Far more than the bucket holds: the flooder is let go, the room goes on.
   for (int i = 0; i < 300; ++i) a->send(R"({"t":"states","s":[]})");
+  // The relay closes the flooder's socket (its reads end) once its strikes are spent.
+  while (a->next()) {
+  }
   auto c = member("FLOOD");
   ASSERT_TRUE(c);
   c->welcome();
