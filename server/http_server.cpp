@@ -236,24 +236,32 @@ class Session : public std::enable_shared_from_this<Session> {
       case LookupStatus::Found:
         break;
     }
+    // The best copy the client accepts: Brotli, gzip, or the file itself.
+    const auto accept = req_.find(http::field::accept_encoding);
+    const Variant variant = pickVariant(
+        site_->root, found.file, accept == req_.end() ? std::string_view() : std::string_view(accept->value().data(), accept->value().size()));
+    const bool varies = !variant.encoding.empty() || hasCompressedCopy(site_->root, found.file);
     http::file_body::value_type body;
     beast::error_code ec;
-    body.open(found.file.c_str(), beast::file_mode::scan, ec);
+    body.open(variant.file.c_str(), beast::file_mode::scan, ec);
     if (ec) return sendText(http::status::not_found, "not found\n");
     const auto size = body.size();
     const std::string_view type = mimeTypeFor(found.file);
-    if (req_.method() == http::verb::head) {
-      http::response<http::empty_body> res{http::status::ok, version};
+    const auto headers = [&](auto& res) {
       setCommonHeaders(res, type, keepAlive);
       res.set(http::field::cache_control, "no-cache");
+      if (!variant.encoding.empty()) res.set(http::field::content_encoding, variant.encoding);
+      if (varies) res.set(http::field::vary, "Accept-Encoding");
       res.content_length(size);
+    };
+    if (req_.method() == http::verb::head) {
+      http::response<http::empty_body> res{http::status::ok, version};
+      headers(res);
       return send(std::move(res));
     }
     http::response<http::file_body> res{std::piecewise_construct, std::make_tuple(std::move(body)),
                                         std::make_tuple(http::status::ok, version)};
-    setCommonHeaders(res, type, keepAlive);
-    res.set(http::field::cache_control, "no-cache");
-    res.content_length(size);
+    headers(res);
     return send(std::move(res));
   }
 

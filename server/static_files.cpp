@@ -1,6 +1,8 @@
 #include "static_files.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <array>
 #include <system_error>
 #include <utility>
@@ -122,6 +124,62 @@ std::string loggablePath(std::string_view target) {
   }
   if (out.size() > 200) out = out.substr(0, 200) + "...";
   return out;
+}
+
+std::vector<std::string> acceptedEncodings(std::string_view header) {
+  std::vector<std::pair<std::string, double>> found;
+  while (!header.empty()) {
+    const auto comma = header.find(',');
+    std::string_view item = header.substr(0, comma);
+    header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+    const auto semi = item.find(';');
+    std::string name(item.substr(0, semi));
+    name.erase(std::remove_if(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c); }), name.end());
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    double q = 1;
+    if (semi != std::string_view::npos) {
+      std::string params(item.substr(semi + 1));
+      params.erase(std::remove_if(params.begin(), params.end(), [](unsigned char c) { return std::isspace(c); }),
+                   params.end());
+      if (params.rfind("q=", 0) == 0) {
+        try {
+          q = std::stod(params.substr(2));
+        } catch (...) {
+          q = 0;
+        }
+      }
+    }
+    if ((name == "br" || name == "gzip") && q > 0) found.emplace_back(name, q);
+  }
+  // Higher q first; Brotli before gzip on a tie.
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    if (a.second != b.second) return a.second > b.second;
+    return a.first == "br" && b.first != "br";
+  });
+  std::vector<std::string> out;
+  for (const auto& [name, q] : found) out.push_back(name);
+  return out;
+}
+
+namespace {
+std::optional<fs::path> compressedCopy(const fs::path& root, const fs::path& file, std::string_view encoding) {
+  const fs::path copy = file.string() + (encoding == "br" ? ".br" : ".gz");
+  std::error_code ec;
+  const fs::path real = fs::canonical(copy, ec);
+  if (ec || !isWithin(root, real) || !fs::is_regular_file(real, ec)) return std::nullopt;
+  return real;
+}
+}  // namespace
+
+Variant pickVariant(const fs::path& root, const fs::path& file, std::string_view acceptEncoding) {
+  for (const std::string& e : acceptedEncodings(acceptEncoding)) {
+    if (const auto copy = compressedCopy(root, file, e)) return {*copy, e};
+  }
+  return {file, ""};
+}
+
+bool hasCompressedCopy(const fs::path& root, const fs::path& file) {
+  return compressedCopy(root, file, "br") || compressedCopy(root, file, "gzip");
 }
 
 }  // namespace cf::server

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cf::server {
 
@@ -30,5 +31,20 @@ std::string_view mimeTypeFor(const std::filesystem::path& file);
 
 // A request target made safe for one log line: no query, no control bytes.
 std::string loggablePath(std::string_view target);
+
+// The encodings an Accept-Encoding header allows ("br", "gzip"), best first; q=0 refuses one.
+std::vector<std::string> acceptedEncodings(std::string_view acceptEncoding);
+
+struct Variant {
+  std::filesystem::path file;
+  std::string encoding;  // "" for the file itself
+};
+
+// The copy of a found file to send: its Brotli or gzip copy beside it (inside the root) when the
+// client accepts it, else the file itself.
+Variant pickVariant(const std::filesystem::path& canonicalRoot, const std::filesystem::path& file,
+                    std::string_view acceptEncoding);
+// Whether a found file has any compressed copy beside it (its answers then vary by encoding).
+bool hasCompressedCopy(const std::filesystem::path& canonicalRoot, const std::filesystem::path& file);
 
 }  // namespace cf::server

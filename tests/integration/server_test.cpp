@@ -142,6 +142,41 @@ TEST_F(ServerProcess, MalformedRequestsGetTheirStatus) {
   }
 }
 
+// The page's larger files go compressed to browsers that take Brotli or gzip.
+TEST_F(ServerProcess, SendsTheBestCompressedCopyTheClientAccepts) {
+  std::ofstream(root_ / "cairnfall.wasm.br", std::ios::binary) << "BROTLI";
+  std::ofstream(root_ / "cairnfall.wasm.gz", std::ios::binary) << "GZIP";
+  const struct {
+    const char* accept;
+    const char* body;
+    const char* encoding;  // "" when none
+  } cases[] = {
+      {"br, gzip", "BROTLI", "br"},
+      {"gzip", "GZIP", "gzip"},
+      {nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    test::RawConnection conn(port_);
+    std::string req = "GET /cairnfall.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    if (c.accept) req += std::string("Accept-Encoding: ") + c.accept + "\r\n";
+    ASSERT_TRUE(conn.send(req + "\r\n"));
+    ASSERT_TRUE(conn.readUntilClosed(std::chrono::seconds(5)));
+    const std::string& got = conn.received();
+    std::string head = got.substr(0, got.find("\r\n\r\n"));
+    for (char& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string body = got.substr(got.find("\r\n\r\n") + 4);
+    EXPECT_NE(head.find("vary: accept-encoding"), std::string::npos) << head;
+    EXPECT_NE(head.find("content-type: application/wasm"), std::string::npos) << head;
+    if (*c.encoding) {
+      EXPECT_NE(head.find(std::string("content-encoding: ") + c.encoding), std::string::npos) << head;
+      EXPECT_EQ(body, c.body);
+    } else {
+      EXPECT_EQ(head.find("content-encoding"), std::string::npos) << head;
+      EXPECT_EQ(body, std::string("\0asm\1\0\0\0", 8));
+    }
+  }
+}
+
 TEST_F(ServerProcess, LogsOneLinePerRequestWithoutQuery) {
   test::rawHttpRequest(port_, "GET", "/index.html?rk=secret-room-key");
   test::rawHttpRequest(port_, "GET", "/nothing-here");

@@ -94,5 +94,33 @@ TEST(StaticFiles, LoggedPathHasNoQueryOrControlBytes) {
   EXPECT_EQ(loggablePath("/a\r\nFAKE 200"), "/a??FAKE 200");
 }
 
+TEST(StaticFiles, EncodingsAndTheirCopies) {
+  const struct {
+    const char* header;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"", {}},
+      {"gzip, deflate, br", {"br", "gzip"}},
+      {"gzip;q=1.0, br;q=0.5", {"gzip", "br"}},
+      {"br;q=0, gzip", {"gzip"}},
+      {"BR , GZip", {"br", "gzip"}},
+      {"identity", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(acceptedEncodings(c.header), c.want) << c.header;
+
+  SiteFixture site;
+  const auto wasm = site.root / "cairnfall.wasm";
+  EXPECT_EQ(pickVariant(site.root, wasm, "br, gzip").encoding, "");  // no copies yet
+  EXPECT_FALSE(hasCompressedCopy(site.root, wasm));
+  std::ofstream(site.root / "cairnfall.wasm.gz") << "gz";
+  EXPECT_EQ(pickVariant(site.root, wasm, "br, gzip").encoding, "gzip");
+  std::ofstream(site.root / "cairnfall.wasm.br") << "br";
+  const Variant v = pickVariant(site.root, wasm, "gzip, br");
+  EXPECT_EQ(v.encoding, "br");
+  EXPECT_EQ(v.file, site.root / "cairnfall.wasm.br");
+  EXPECT_EQ(pickVariant(site.root, wasm, "").encoding, "");
+  EXPECT_TRUE(hasCompressedCopy(site.root, wasm));
+}
+
 }  // namespace
 }  // namespace cf::server
