@@ -7,21 +7,27 @@
 
 namespace {
 
+// A generated grass map with hardened bots already manned, ready to step.
+auto benchMatch(const char* rules, int botCount, bool spectate) {
+  cf::MatchOptions opts;
+  opts.world.clear();
+  opts.seed = "bench";
+  opts.theme = "grass";
+  opts.rules = rules;
+  opts.botCount = botCount;
+  opts.botDifficulty = "hardened";
+  opts.spectate = spectate;
+  auto match = cf::makeMatch(opts);
+  cf::manBots(*match);
+  return match;
+}
+
 // Eight bodies (seven bots and the watching player's seat) on a generated grass map, 600 s at
 // 60 steps a second: the brains, their route searches and probes, the bodies and their shots.
 void BM_BotsStep600Seconds(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    cf::MatchOptions opts;
-    opts.world.clear();
-    opts.seed = "bench";
-    opts.theme = "grass";
-    opts.rules = "ffa";
-    opts.botCount = 8;
-    opts.botDifficulty = "hardened";
-    opts.spectate = true;
-    auto match = cf::makeMatch(opts);
-    cf::manBots(*match);
+    auto match = benchMatch("ffa", 8, true);
     state.ResumeTiming();
     for (int i = 0; i < 600 * 60; ++i) match->fixedUpdate(cf::FixedStepClock::kStep);
     benchmark::DoNotOptimize(match->killLog().records().size());
@@ -35,15 +41,7 @@ void BM_TdmMatch600Seconds(benchmark::State& state) {
   double played = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    cf::MatchOptions opts;
-    opts.world.clear();
-    opts.seed = "bench";
-    opts.theme = "grass";
-    opts.rules = "tdm";
-    opts.botCount = 7;
-    opts.botDifficulty = "hardened";
-    auto match = cf::makeMatch(opts);
-    cf::manBots(*match);
+    auto match = benchMatch("tdm", 7, false);
     state.ResumeTiming();
     for (int i = 0; i < 600 * 60 && !match->isOver(); ++i) match->fixedUpdate(cf::FixedStepClock::kStep);
     played += match->clockT();

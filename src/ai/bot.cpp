@@ -1,4 +1,5 @@
 #include "ai/bot.hpp"
+#include "ai/bot_geometry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -21,12 +22,6 @@ namespace {
 constexpr const BotBehaviour& B = kBotBehaviour;
 constexpr double kPi = 3.141592653589793;
 
-double flatDist(const glm::dvec3& a, const glm::dvec3& b) { return detHypot(a.x - b.x, a.z - b.z); }
-double dist3(const glm::dvec3& a, const glm::dvec3& b) {
-  const glm::dvec3 d = a - b;
-  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-glm::dvec3 facing(double yaw) { return {-detSin(yaw), 0, -detCos(yaw)}; }
 
 // Feet on top of column (x, z), at its centre.
 glm::dvec3 onSurface(const World& world, double x, double z) {
@@ -575,20 +570,12 @@ void Bot::aim(Match& match, Player& me, double dt) {
     return;
   }
   if (engagedAir_ && airSeen_) {
-    const glm::dvec3 d = airSeen_->pos - eye;
-    const double r = std::max(0.5, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z));
-    const glm::dvec3 u = d / r;
-    const glm::dvec3 v = airSeen_->vel;
-    const glm::dvec3 side = v - u * (v.x * u.x + v.y * u.y + v.z * u.z);
-    const double lateral = std::sqrt(side.x * side.x + side.y * side.y + side.z * side.z);
-    const double e = grade_.errorNear + grade_.errorPerM * r + grade_.errorPerLateral * lateral +
-                     (flinch_ > 0 ? grade_.flinchError : 0);
-    const double lead = std::min(0.16, r / 900) * grade_.leadSkill;
-    aimPoint_ = airSeen_->pos + v * lead;
-    aimCone_ = std::max(0.0035, std::min(1.0, detAtan2(airSeen_->radius, r)));
-    aimDistance_ = r;
-    look(me, *aimPoint_, grade_.slew, e, dt);
-    if (r > B.adsBeyond) input_.set(ActionName::ads, true);
+    const BodyAim a = aimAtPoint(grade_, eye, airSeen_->pos, airSeen_->vel, flinch_ > 0, airSeen_->radius);
+    aimPoint_ = a.point;
+    aimCone_ = a.cone;
+    aimDistance_ = a.distance;
+    look(me, a.point, grade_.slew, a.error, dt);
+    if (a.ads) input_.set(ActionName::ads, true);
     return;
   }
   if (lastSeen_ && !engaged_) {

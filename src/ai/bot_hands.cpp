@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ai/bot.hpp"
+#include "ai/bot_geometry.hpp"
 #include "ai/gunnery.hpp"
 #include "ai/streak_pick.hpp"
 #include "config/body.hpp"
@@ -23,15 +24,6 @@ constexpr double kGemReachShare = 0.95;
 constexpr double kMineReach = 4.5;
 constexpr double kGemEnemyNear = 18;
 
-double flatDist(const glm::dvec3& a, const glm::dvec3& b) { return detHypot(a.x - b.x, a.z - b.z); }
-double dist3(const glm::dvec3& a, const glm::dvec3& b) {
-  const glm::dvec3 d = a - b;
-  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-
-bool launcherUsable(const Player& p) {
-  return p.weapons.rocketAmmo > 0 || p.weapons.rocketTimer > 0 || p.weapons.specialReady(p.alive);
-}
 
 double roundsIn(const Player& p, int cell) {
   const Ammo a = p.weapons.ammoOf(p.weapons.weaponInCell(cell, p.alive));
@@ -45,7 +37,7 @@ void Bot::takeCell(Player& me, int cell) {
 }
 
 int Bot::preferredCell(const Player& me, double r) const {
-  if (launcherUsable(me) && r > B.launcherBeyond) return kCellLauncher;
+  if (me.weapons.launcherReady(me.alive) && r > B.launcherBeyond) return kCellLauncher;
   if (r > B.longGunBeyond) return kCellLongGun;
   if (r > B.primaryBeyond) return kCellPrimary;
   return kCellSidearm;
@@ -127,7 +119,7 @@ void Bot::useWeapons(Match& match, Player& me, double dt) {
     const bool live = triggerGateOpen(grade_, aimSettle_ <= 0, angleToPoint(me.yaw, me.pitch, me.eye(), *aimPoint_),
                                       aimCone_, r, firePatience_);
     firePatience_ = live ? 0 : firePatience_ + dt;
-    int cell = launcherUsable(me) && r > B.launcherBeyond ? kCellLauncher
+    int cell = me.weapons.launcherReady(me.alive) && r > B.launcherBeyond ? kCellLauncher
                : r > B.airLongGunBeyond                  ? kCellLongGun
                                                          : kCellSidearm;
     if (roundsIn(me, cell) <= 0) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ai/bot.hpp"
+#include "ai/bot_geometry.hpp"
 #include "ai/steering.hpp"
 #include "config/body.hpp"
 #include "config/bot_behaviour.hpp"
@@ -38,11 +39,9 @@ constexpr double kOccupiedBan = 4;
 constexpr double kUnbreakableBan = 6;
 constexpr std::size_t kBansBeforePurge = 24;
 
-double flatDist(const glm::dvec3& a, const glm::dvec3& b) { return detHypot(a.x - b.x, a.z - b.z); }
 
 int cellOf(double v) { return static_cast<int>(std::floor(v)); }
 
-glm::dvec2 facingFlat(double yaw) { return {-detSin(yaw), -detCos(yaw)}; }
 
 bool unbreakable(const World& world, int x, int y, int z) {
   return !world.contains(x, y, z) || isUnbreakable(world.getBlock(x, y, z));
@@ -323,7 +322,8 @@ void Bot::checkStuck(Match& match, Player& me) {
   const double moved = flatDist(me.body.pos, stuckFrom_);
   stuckFrom_ = me.body.pos;
   const bool trying = busy_ == BotBusy::none && (verdict_ || movedKey_);
-  const glm::dvec2 ahead = facingFlat(me.yaw);
+  const glm::dvec3 f = facing(me.yaw);
+  const glm::dvec2 ahead(f.x, f.z);
   const int fy = cellOf(me.body.pos.y);
   if (trying && moved < S.movedLess) {
     stuckCount_ = std::min(S.countCap, stuckCount_ + 1);

@@ -36,6 +36,14 @@ double headBiasHeight(double headBias, double feetY, double eyeY, double distanc
 
 BodyAim aimAtBody(const BotDifficulty& g, const glm::dvec3& botEye, const glm::dvec3& targetEye, double targetFeetY,
                   const glm::dvec3& v, bool flinching) {
+  BodyAim a = aimAtPoint(g, botEye, targetEye, v, flinching, kBodyHalf);
+  const double t = std::min(kLeadCap, a.distance / kBulletSpeed) * g.leadSkill;
+  a.point.y = headBiasHeight(g.headBias, targetFeetY, targetEye.y, a.distance) + v.y * t;
+  return a;
+}
+
+BodyAim aimAtPoint(const BotDifficulty& g, const glm::dvec3& botEye, const glm::dvec3& targetEye, const glm::dvec3& v,
+                   bool flinching, double halfSize) {
   BodyAim a;
   const glm::dvec3 d = targetEye - botEye;
   const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -47,8 +55,7 @@ BodyAim aimAtBody(const BotDifficulty& g, const glm::dvec3& botEye, const glm::d
   a.error = g.errorNear + g.errorPerM * a.distance + g.errorPerLateral * lateral + (flinching ? g.flinchError : 0);
   const double t = std::min(kLeadCap, a.distance / kBulletSpeed) * g.leadSkill;
   a.point = targetEye + v * t;
-  a.point.y = headBiasHeight(g.headBias, targetFeetY, targetEye.y, a.distance) + v.y * t;
-  a.cone = std::max(kMinCone, std::min(1.0, detAtan2(kBodyHalf, a.distance)));
+  a.cone = std::max(kMinCone, std::min(1.0, detAtan2(halfSize, a.distance)));
   a.ads = a.distance > kAdsBeyond;
   return a;
 }

@@ -30,6 +30,11 @@ struct LookTurn {
   double pitch = 0;
 };
 
+// The same aim at any point moving at v (a helicopter's centre) with no head bias; the cone is the
+// angle `halfSize` fills at the distance.
+BodyAim aimAtPoint(const BotDifficulty& grade, const glm::dvec3& botEye, const glm::dvec3& point,
+                   const glm::dvec3& pointVel, bool flinching, double halfSize);
+
 // One step of the slew model from (yaw, pitch) toward `point`, with a wobble of size `error`
 // that moves with the bot's age and id; each step closes min(1, slew · dt) of the remaining
 // angle. Without error (direct aiming at a block) there is no wobble.

@@ -1,4 +1,5 @@
 #include "ai/perception.hpp"
+#include "ai/bot_geometry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@ constexpr double kThreatReach = 22;
 constexpr double kThreatFacingDot = 0.5;
 constexpr double kFacesBotDot = 0.55;
 
-glm::dvec3 facing(double yaw) { return {-detSin(yaw), 0, -detCos(yaw)}; }
 
 
 double length(const glm::dvec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }

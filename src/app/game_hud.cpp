@@ -9,6 +9,7 @@
 #include "config/modes.hpp"
 #include "config/weapons.hpp"
 #include "game/spawning.hpp"
+#include "game/teams.hpp"
 #include "game/win_check.hpp"
 #include "world/blocks.hpp"
 #include "world/placeable_blocks.hpp"
@@ -17,8 +18,6 @@
 namespace cf {
 namespace {
 
-constexpr int kMedkitCell = 7;
-constexpr int kArmorCell = 8;
 
 AmmoInput ammoOf(const Player& me) {
   AmmoInput a;
@@ -56,11 +55,11 @@ std::vector<HotbarCell> hotbarOf(const Player& me) {
       cell.dim = me.inv.totalBlocks() == 0;
     } else if (c == kCellLauncher) {
       cell.count = std::to_string(me.weapons.rocketAmmo);
-      cell.dim = me.weapons.rocketAmmo <= 0 && me.weapons.rocketTimer <= 0;
+      cell.dim = !me.weapons.launcherReady(me.alive);
     }
     cells.push_back(cell);
   }
-  for (const int c : {kMedkitCell, kArmorCell}) {
+  for (const int c : {kCellMedkit, kCellArmor}) {
     const std::string_view item = kHotbarUseItems[static_cast<std::size_t>(c - kWeaponCells)];
     const int n = me.inv.itemCount(item);
     cells.push_back({item == "medkit" ? "MEDKIT" : "ARMOR", std::to_string(n), n == 0});
@@ -80,7 +79,7 @@ InventoryInput inventoryOf(const Player& me) {
   in.grenades = static_cast<int>(grenades.mag + grenades.reserve);
   in.rockets = me.weapons.rocketAmmo;
   in.launcherSeconds = me.weapons.rocketTimer;
-  in.launcherLocked = me.weapons.rocketAmmo <= 0 && me.weapons.rocketTimer <= 0 && !me.weapons.specialReady(me.alive);
+  in.launcherLocked = !me.weapons.launcherReady(me.alive);
   in.gear = {me.hasGear(GearPiece::helmet), me.hasGear(GearPiece::chest), me.hasGear(GearPiece::legs),
              me.hasGear(GearPiece::gauntlets)};
   for (const UseItem& u : kUseItems) {
@@ -168,14 +167,13 @@ void Game::feedHud(double frameDt, const ViewCamera& view) {
   ScoreInput score;
   score.mode = mode;
   score.ownKills = me.stats.kills;
-  for (const auto& p : m.players()) {
-    if (p->team != 2) score.topKills = std::max(score.topKills, p->stats.kills);
-  }
+  const WinInput state = m.winInput();
+  score.topKills = state.topKills;
+  score.hostilesLeft = state.liveHostiles;
   const std::array<int, 3> teams = m.teamScores();
   const int own = me.team == 1 ? 1 : 0;
   score.teamScore = {teams[static_cast<std::size_t>(own)], teams[static_cast<std::size_t>(1 - own)]};
   score.squads = {m.squads().names[static_cast<std::size_t>(own)], m.squads().names[static_cast<std::size_t>(1 - own)]};
-  for (const auto& p : m.players()) score.hostilesLeft += p->team == 2 && p->alive;
   hud_.setScoreline(score);
 
   // The deploy panel of a late joiner, or the spawn hold's.
@@ -204,7 +202,7 @@ void Game::feedHud(double frameDt, const ViewCamera& view) {
   if (open) {
     std::vector<ResultRow> rows;
     for (const auto& p : m.players()) {
-      if (p->team == 3) continue;
+      if (p->team == kTeamResidents) continue;
       ResultRow r;
       r.id = p->id;
       r.name = p->name;
@@ -240,8 +238,8 @@ void Game::feedMinimap() {
     c.modeHasTeams = row && row->teams;
     c.coop = row && row->coop;
     c.sameTeam = p->team == me.team;
-    c.isHostile = p->team == 2;
-    c.isResident = p->team == 3;
+    c.isHostile = p->team == kTeamHostiles;
+    c.isResident = p->team == kTeamResidents;
     c.isHuman = !p->isBot && !p->civilian;
     c.onMinimap = true;
     bodies.push_back({p->body.pos.x, p->body.pos.z, p->yaw, std::string(bodyColour(c)), p->carryingFlag});

@@ -130,6 +130,8 @@ struct WeaponState {
   // The same for any cell, without the override; cell 5 shows an active or ready special first.
   std::string_view weaponInCell(int cell, bool alive = true) const;
   bool specialReady(bool alive) const;
+  // The launcher cell can be taken: rockets in it, free rockets running, or a special waiting.
+  bool launcherReady(bool alive) const { return rocketAmmo > 0 || rocketTimer > 0 || specialReady(alive); }
   // Takes cell 0..6 in hand: drops a reload, cancels a burst, and the next shot waits the draw delay. False
   // (nothing changed) outside the cells, for the cell in hand, or while the minigun is forced into the hand.
   bool switchSlot(int cell);

@@ -204,5 +204,8 @@ inline constexpr BlockTool kBlockTool = {4.5, 0.22, 5.5, 0.18};
 // The hotbar's nine keys: the seven weapon cells, then the use items.
 inline constexpr std::array<std::string_view, 2> kHotbarUseItems = {"medkit", "armor"};
 inline constexpr int kHotbarKeys = 7 + static_cast<int>(kHotbarUseItems.size());
+// The hotbar cells of the use items, after the seven weapon cells.
+inline constexpr int kCellMedkit = 7;
+inline constexpr int kCellArmor = 8;
 
 }  // namespace cf

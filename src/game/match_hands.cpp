@@ -19,8 +19,6 @@ namespace cf {
 namespace {
 
 constexpr int kHotbarCells = kHotbarKeys;  // seven weapon cells and the two use items
-constexpr int kMedkitCell = 7;
-constexpr int kArmorCell = 8;
 // Use-item reaches: the water bucket pours within 5 m (3 m ahead when it hits nothing).
 constexpr double kWaterReach = 5;
 constexpr double kWaterMiss = 3;
@@ -35,10 +33,6 @@ const double kLavaStrikeDamage = jsRound(0.7 * findBlast("tnt")->damage);
 constexpr double kFlintReachPerMine = 1.6;
 constexpr double kFlintBodyReach = 3.6;
 
-// The launcher can be taken while it has rockets (or free ones are running) or a special waits.
-bool canUseLauncher(const Player& p) {
-  return p.weapons.rocketAmmo > 0 || p.weapons.rocketTimer > 0 || p.weapons.specialReady(p.alive);
-}
 
 
 }  // namespace
@@ -52,8 +46,8 @@ bool Match::cellOccupied(int x, int y, int z) const {
 
 bool Match::hotbarActivate(Player& p, int cell) {
   if (!p.canAct() || cell < 0 || cell >= kHotbarCells) return false;
-  if (cell == kMedkitCell) return startUse(p, "medkit");
-  if (cell == kArmorCell) return startUse(p, "armor");
+  if (cell == kCellMedkit) return startUse(p, "medkit");
+  if (cell == kCellArmor) return startUse(p, "armor");
   // The launcher cell also starts a ready special (specials join with the streaks).
   p.weapons.switchSlot(cell);
   return true;
@@ -63,8 +57,8 @@ void Match::cycleSlot(Player& p) {
   if (!p.canAct()) return;
   for (int t = 1; t <= kHotbarCells; ++t) {
     const int e = (p.weapons.slotIndex + t) % kHotbarCells;
-    if (e == kCellLauncher && !canUseLauncher(p)) continue;
-    if (e == kMedkitCell || e == kArmorCell) {
+    if (e == kCellLauncher && !p.weapons.launcherReady(p.alive)) continue;
+    if (e == kCellMedkit || e == kCellArmor) {
       if (hotbarActivate(p, e)) return;
       continue;
     }

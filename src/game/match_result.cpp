@@ -7,6 +7,7 @@
 #include "config/coop_modes.hpp"
 #include "config/modes.hpp"
 #include "config/hud.hpp"
+#include "config/match_envelope.hpp"
 #include "game/teams.hpp"
 
 namespace cf {
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::size_t kWeaponsShown = 6;
 constexpr std::size_t kLogShown = 24;
-constexpr double kClockStart = 600;
 
 std::string twoDigits(int n) {
   char buf[16];
@@ -190,7 +190,7 @@ MatchResult buildResult(const ResultInput& in) {
     out.objective.push_back("CIVILIAN CASUALTIES " + std::to_string(casualties) + " — 1 TEAM POINT EACH (" + who + ")");
   }
 
-  const double played = kClockStart - std::max(0.0, in.timeLeft);
+  const double played = kMatch.lengthSec - std::max(0.0, in.timeLeft);
   const int secs = static_cast<int>(std::floor(std::max(0.0, played)));
   out.duration = twoDigits(secs / 60) + ":" + twoDigits(secs % 60);
 

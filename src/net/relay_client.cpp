@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "core/json_fields.hpp"
 #include "net/room_rules.hpp"
 #include "net/text_filter.hpp"
 
@@ -22,26 +23,6 @@ constexpr int kProvisionalSpan = 8000;
 constexpr std::size_t kCodeLength = 6;
 constexpr int kNonceMax = 2147483646;
 constexpr int kMaxBodyId = 4095;
-
-std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-std::string stringField(const Json& j, const char* key) {
-  const auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-std::optional<int> intField(const Json& j, const char* key) {
-  const auto it = j.find(key);
-  if (it == j.end() || !it->is_number()) return std::nullopt;
-  const double v = it->get<double>();
-  if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0) return std::nullopt;
-  return static_cast<int>(std::trunc(v));
-}
-
-bool boolField(const Json& j, const char* key) {
-  const auto it = j.find(key);
-  return it != j.end() && it->is_boolean() && it->get<bool>();
-}
 
 std::string base36(double v, std::size_t digits) {
   static const char* kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -80,11 +61,11 @@ bool RelayClient::seenNonce(const Json& frame) {
 }
 
 void RelayClient::post(const Json& frame) {
-  channelOut_.push_back(dump(frame));
-  relayOut_.push_back(dump(frame));
+  channelOut_.push_back(dumpJson(frame));
+  relayOut_.push_back(dumpJson(frame));
 }
-void RelayClient::relayOnly(const Json& frame) { relayOut_.push_back(dump(frame)); }
-void RelayClient::channelOnly(const Json& frame) { channelOut_.push_back(dump(frame)); }
+void RelayClient::relayOnly(const Json& frame) { relayOut_.push_back(dumpJson(frame)); }
+void RelayClient::channelOnly(const Json& frame) { channelOut_.push_back(dumpJson(frame)); }
 
 Json RelayClient::hello(bool withKey) const {
   Json h = {{"t", "hello"}, {"id", meId_}, {"name", myName_}};

@@ -6,6 +6,7 @@
 #include "config/network_limits.hpp"
 #include "config/relay.hpp"
 #include "core/utf16.hpp"
+#include "core/json_fields.hpp"
 
 namespace cf {
 namespace {
@@ -37,18 +38,7 @@ bool fieldWithin(const Json& frame, const char* key, std::size_t maxUnits, bool 
   return utf16Length(s) <= maxUnits && !(noControl && hasControl(s));
 }
 
-std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// Fields read without trusting their type: anything else reads as the fallback.
-bool boolField(const Json& frame, const char* key) {
-  const auto it = frame.find(key);
-  return it != frame.end() && it->is_boolean() && it->get<bool>();
-}
-
-std::string stringField(const Json& frame, const char* key, std::string fallback = {}) {
-  const auto it = frame.find(key);
-  return it != frame.end() && it->is_string() ? it->get<std::string>() : std::move(fallback);
-}
 
 }  // namespace
 
@@ -88,7 +78,7 @@ RelayJoinCheck RelayHub::canJoin(std::string_view room, std::string_view rk, dou
   return {true, 200, ""};
 }
 
-std::string RelayHub::welcome(int id, bool host) { return dump(Json{{"t", "welcome"}, {"id", id}, {"host", host}}); }
+std::string RelayHub::welcome(int id, bool host) { return dumpJson(Json{{"t", "welcome"}, {"id", id}, {"host", host}}); }
 
 std::vector<RelayDelivery> RelayHub::toAll(const Room& room, const std::string& text, RelaySocket except) const {
   std::vector<RelayDelivery> out;
@@ -181,7 +171,7 @@ RelayFrameResult RelayHub::onFrame(RelaySocket socket, std::string_view text, do
       if (m.spec) entry["spec"] = true;
       members.push_back(entry);
     }
-    result.out.push_back({socket, dump(Json{{"t", "roster"}, {"members", members}, {"hostId", 1}})});
+    result.out.push_back({socket, dumpJson(Json{{"t", "roster"}, {"members", members}, {"hostId", 1}})});
     return result;
   }
   if (type == "lock") {
@@ -189,7 +179,7 @@ RelayFrameResult RelayHub::onFrame(RelaySocket socket, std::string_view text, do
     const std::string key = stringField(frame, "key");
     room->lockKey = key;
     room->lockUntilMs = key.empty() ? 0 : nowMs + kSecurity.lockTtlH * kMsPerHour;
-    result.out = toAll(*room, dump(Json{{"t", "locked"}, {"on", !key.empty()}}));
+    result.out = toAll(*room, dumpJson(Json{{"t", "locked"}, {"on", !key.empty()}}));
     return result;
   }
   // Names and chat within the room's limits.
@@ -227,7 +217,7 @@ RelayFrameResult RelayHub::onFrame(RelaySocket socket, std::string_view text, do
   }
 
   frame["rf"] = me->id;
-  const std::string out = dump(frame);
+  const std::string out = dumpJson(frame);
   const auto to = frame.find("to");
   if (to != frame.end() && to->is_number_integer()) {
     const auto target = to->get<std::int64_t>();
@@ -240,13 +230,13 @@ RelayFrameResult RelayHub::onFrame(RelaySocket socket, std::string_view text, do
   return result;
 }
 
-std::string RelayHub::healthz() const { return dump(Json{{"ok", true}, {"relay", name_}}); }
+std::string RelayHub::healthz() const { return dumpJson(Json{{"ok", true}, {"relay", name_}}); }
 
 std::string RelayHub::roomInfo(std::string_view room, double nowMs) {
   const auto it = rooms_.find(room);
   const bool isLocked = it != rooms_.end() && locked(it->second, nowMs);
   const int members = it == rooms_.end() ? 0 : static_cast<int>(it->second.members.size());
-  return dump(Json{{"ok", true}, {"locked", isLocked}, {"members", members}, {"max", kSecurity.roomSockets}});
+  return dumpJson(Json{{"ok", true}, {"locked", isLocked}, {"members", members}, {"max", kSecurity.roomSockets}});
 }
 
 std::string RelayHub::rooms(double nowMs) {
@@ -260,7 +250,7 @@ std::string RelayHub::rooms(double nowMs) {
                     {"max", kSecurity.roomSockets},
                     {"playing", r.playing}});
   }
-  return dump(Json{{"ok", true}, {"rooms", list}});
+  return dumpJson(Json{{"ok", true}, {"rooms", list}});
 }
 
 }  // namespace cf

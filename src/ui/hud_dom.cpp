@@ -1,6 +1,7 @@
 // The HUD's page adapter: copies the changed element records into their elements. Texts are
 // always set as text; an element's own classes stay and the record's classes join them.
 #include "ui/hud_dom.hpp"
+#include "core/json_fields.hpp"
 
 #include <emscripten/emscripten.h>
 
@@ -130,7 +131,7 @@ void drawMinimap(const MinimapFrame& f) {
     arrows.push_back({a.px, a.py, a.angle, a.opacity, a.colour, a.ring, std::string(ringColour(true))});
   j["marks"] = marks;
   j["arrows"] = arrows;
-  cf_minimap_draw(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  cf_minimap_draw(dumpJson(j).c_str());
 }
 
 void mirrorHud(HudNodes& nodes) {
@@ -153,7 +154,7 @@ void mirrorHud(HudNodes& nodes) {
     }
     out.push_back({id, j});
   }
-  cf_hud_apply(out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  cf_hud_apply(dumpJson(out).c_str());
 }
 
 }  // namespace cf

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ai/bot_crew.hpp"
+#include "core/json_fields.hpp"
 #include "app/page/web_room.hpp"
 #include "app/pause_control.hpp"
 #include "ui/hud_dom.hpp"
@@ -288,7 +289,7 @@ int main() {
     const nlohmann::json j = {{"heading", r.heading}, {"title", r.title},       {"banner", r.banner},
                               {"reason", r.reason},   {"objective", r.objective}, {"blocks", blocks},
                               {"footer", r.footer}};
-    cf_show_result(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    cf_show_result(cf::dumpJson(j).c_str());
   };
 
   // Until the menus exist, the address picks the match.

@@ -1,4 +1,5 @@
 #include "app/page/web_room.hpp"
+#include "core/json_fields.hpp"
 
 #include <emscripten/emscripten.h>
 
@@ -165,7 +166,7 @@ void tickRoom() {
                                 {"state", t.state() == "online" ? "IN USE" : t.state() == "connecting" ? "CONNECTING…" : "NOT CONNECTED"},
                                 {"roster", roster},
                                 {"chat", room->chat}};
-  cf_room_panel(panel.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  cf_room_panel(dumpJson(panel).c_str());
 }
 
 }  // namespace cf::page
