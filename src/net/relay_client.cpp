@@ -23,6 +23,7 @@ constexpr int kProvisionalSpan = 8000;
 constexpr std::size_t kCodeLength = 6;
 constexpr int kNonceMax = 2147483646;
 constexpr int kMaxBodyId = 4095;
+constexpr double kPollMs = 1200;
 
 std::string base36(double v, std::size_t digits) {
   static const char* kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -89,6 +90,109 @@ void RelayClient::postRoster() {
   if (hooks_.onRoster) hooks_.onRoster(members_);
 }
 
+void RelayClient::connect(RoomNetwork& network, RelayPrefs& prefs, RelayRoute route) {
+  network_ = &network;
+  prefs_ = &prefs;
+  route_ = std::move(route);
+}
+
+void RelayClient::loadKeys() {
+  if (!prefs_) return;
+  lockKey_ = prefs_->roomKey(code_).value_or(lockKey_);
+  hostKey_ = prefs_->hostKey(code_).value_or(std::string());
+  if (isHost_ && hostKey_.empty()) {
+    hostKey_ = drawRoomCode(16, random_);
+    prefs_->setHostKey(code_, hostKey_);
+  }
+}
+
+void RelayClient::open(double nowMs) {
+  if (!network_) return;
+  prefs_->setLastRoom(code_);
+  channel_ = network_->channel("cf-room-" + code_);
+  dialer_ = std::make_unique<RelayDialer>(*network_);
+  dialer_->onStatus = [this](RelayState state, const std::string& relay) {
+    if (hooks_.onStatus) hooks_.onStatus(state, relay);
+  };
+  dialer_->setRelays(prefs_->candidates(route_.queryRelay, route_.defaultRelay, route_.pageHttps));
+  dialer_->start(code_, lockKey_.empty() ? std::nullopt : std::optional(lockKey_));
+  nextPoll_ = nowMs + kPollMs;
+}
+
+void RelayClient::flush() {
+  for (const std::string& f : std::exchange(channelOut_, {})) {
+    if (channel_) channel_->send(f);
+  }
+  for (const std::string& f : std::exchange(relayOut_, {})) {
+    if (dialer_) dialer_->send(f);
+  }
+}
+
+void RelayClient::tick() {
+  if (!network_ || !dialer_) return;
+  network_->pump();
+  const double now = network_->now();
+  if (channel_) {
+    for (const std::string& text : channel_->take()) receive(text, RoomSource::channel, now);
+  }
+  RelayDialer::Arrivals arrivals = dialer_->tick();
+  if (arrivals.opened) relayOpened(now);
+  for (const std::string& text : arrivals.frames) receive(text, RoomSource::relay, now);
+  if (now >= nextPoll_) {
+    nextPoll_ = now + kPollMs;
+    poll(now);
+  }
+  flush();
+}
+
+void RelayClient::dispose() {
+  if (!dialer_) return;
+  post(Json{{"t", "bye"}, {"id", meId_}});
+  flush();
+  dialer_->stop();
+  if (hooks_.onStatus) hooks_.onStatus(RelayState::off, dialer_->relay());
+  dialer_.reset();
+  channel_.reset();
+  network_ = nullptr;
+}
+
+std::optional<std::string> RelayClient::setRoomLock(bool on) {
+  if (on) {
+    if (lockKey_.empty() || !validRoomKey(lockKey_)) lockKey_ = drawRoomCode(16, random_);
+  } else {
+    lockKey_.clear();
+  }
+  if (prefs_) prefs_->setRoomKey(code_, on ? std::optional<std::string_view>(lockKey_) : std::nullopt);
+  if (dialer_) dialer_->setLockKey(on ? std::optional(lockKey_) : std::nullopt);
+  if (isHost_) relayOnly(Json{{"t", "lock"}, {"key", lockKey_}});
+  if (!on) return std::nullopt;
+  return lockKey_;
+}
+
+void RelayClient::acceptInviteKey(std::string_view key) {
+  std::string k(key);
+  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (!validRoomKey(k)) return;
+  lockKey_ = k;
+  if (prefs_ && !code_.empty()) prefs_->setRoomKey(code_, k);
+  if (dialer_) dialer_->setLockKey(k);
+}
+
+void RelayClient::forgetHostKey(std::optional<std::string_view> code) {
+  const std::string room = code ? std::string(*code) : code_;
+  if (prefs_) prefs_->setHostKey(room, std::nullopt);
+  if (room == code_) hostKey_.clear();
+}
+
+std::string RelayClient::inviteLink(std::string_view origin) const {
+  std::optional<std::string> relay;
+  if (dialer_) {
+    const auto current = normalizeRelayAddress(dialer_->relay());
+    if (current && current != normalizeRelayAddress(route_.defaultRelay)) relay = current;
+  }
+  return cf::inviteLink(origin, code_, relay, lockKey_.empty() ? std::nullopt : std::optional<std::string_view>(lockKey_));
+}
+
 std::string RelayClient::host(std::optional<std::string_view> code, double nowMs) {
   std::string c;
   if (code) {
@@ -104,8 +208,10 @@ std::string RelayClient::host(std::optional<std::string_view> code, double nowMs
   members_ = {{1, myName_, spectating_}};
   keyToId_[clientKey_] = 1;
   memberSeen_[1] = nowMs;
+  loadKeys();
   if (hostKey_.empty()) hostKey_ = drawRoomCode(16, random_);
   lastPrune_ = nowMs;
+  open(nowMs);
   return code_;
 }
 
@@ -117,6 +223,8 @@ void RelayClient::join(std::string_view code, double nowMs) {
   meId_ = kProvisionalFrom + static_cast<int>(std::floor(random_() * kProvisionalSpan));
   members_.clear();
   lastPrune_ = nowMs;
+  loadKeys();
+  open(nowMs);
   Json h = hello(true);
   h["noBody"] = true;
   post(h);

@@ -1,6 +1,8 @@
-// RelayClient: one member's side of a room, apart from the sockets. It keeps the roster (the
-// host's job), tells duplicates apart by their nonce, answers deploy requests, cleans chat, and
-// says what to send on the room's carriers; the page or the tool moves the frames.
+// RelayClient: one member's side of a room. It keeps the roster (the host's job), tells duplicates
+// apart by their nonce, answers deploy requests, cleans chat, and says what to send on the room's
+// carriers. Connected to a RoomNetwork it moves the frames itself: the same-device channel and a
+// relay socket dialled (and failed over) by its RelayDialer, with keys and relays kept in
+// RelayPrefs. Without one, the caller takes the frames and delivers what arrives.
 #pragma once
 
 #include <deque>
@@ -14,6 +16,9 @@
 #include <vector>
 
 #include "net/inbound_limits.hpp"
+#include "net/relay_dialer.hpp"
+#include "net/relay_prefs.hpp"
+#include "platform/room_network.hpp"
 
 namespace cf {
 
@@ -33,12 +38,29 @@ struct RelayClientHooks {
   std::function<void(bool ok)> onDeployResult;
   std::function<void(const nlohmann::json& frame)> onStart;
   std::function<void(const nlohmann::json& frame)> onMatchInfo;
+  std::function<void(RelayState, const std::string& relay)> onStatus;
+};
+
+// Where the relays come from: the default (the origin that served the page), the page's `relay`
+// parameter, and whether the page itself came over https.
+struct RelayRoute {
+  std::string defaultRelay;
+  std::optional<std::string> queryRelay;
+  bool pageHttps = false;
 };
 
 class RelayClient {
  public:
   // random: numbers in [0, 1) for nonces, keys, codes and provisional ids.
   RelayClient(std::function<double()> random, RelayClientHooks hooks = {});
+
+  // Carriers for the room (before host() or join()); the client then sends and receives by itself
+  // in tick().
+  void connect(RoomNetwork& network, RelayPrefs& prefs, RelayRoute route);
+  // With carriers: what arrived, the relay's dialling, the 1200 ms poll and what to send.
+  void tick();
+  // Leaves the room: a goodbye, carriers closed, the state "off". Late results are ignored.
+  void dispose();
 
   // Hosting: the given code trimmed and upper-cased, or a fresh one. Returns the code.
   std::string host(std::optional<std::string_view> code, double nowMs);
@@ -64,6 +86,15 @@ class RelayClient {
   void matchEnded();
   void setHostKey(std::string key) { hostKey_ = std::move(key); }
   void setLockKey(std::string key) { lockKey_ = std::move(key); }
+  // The host locks the room with its stored key (or a fresh one) and returns it; unlocking
+  // returns nothing. Either way the relay is told.
+  std::optional<std::string> setRoomLock(bool on);
+  // A key from an invite link, kept for this room and presented when dialling.
+  void acceptInviteKey(std::string_view key);
+  // Forgets the stored host key of a room (this one by default).
+  void forgetHostKey(std::optional<std::string_view> code = std::nullopt);
+  // An invite to this room: the relay named unless it is the default, the key when locked.
+  std::string inviteLink(std::string_view origin) const;
 
   // What to send since the last call: on the same-device channel, on the relay socket.
   std::vector<std::string> takeChannelFrames() { return std::exchange(channelOut_, {}); }
@@ -79,6 +110,16 @@ class RelayClient {
   bool lockedByRelay() const { return relayLocked_; }
   const std::string& clientKey() const { return clientKey_; }
   const InboundLimits& inbound() const { return inbound_; }
+  bool roomLocked() const { return !lockKey_.empty(); }
+  const std::string& lockKey() const { return lockKey_; }
+  const std::string& hostKey() const { return hostKey_; }
+  RelayState status() const { return dialer_ ? dialer_->state() : RelayState::off; }
+  // The relay in use or being dialled ("" without carriers).
+  std::string relayInfo() const { return dialer_ ? dialer_->relay() : std::string(); }
+  const RelayDialer* dialer() const { return dialer_.get(); }
+  // Pending texts for the interface, each once.
+  std::optional<std::string> takeRelayNotice() { return dialer_ ? dialer_->takeNotice() : std::nullopt; }
+  std::optional<std::string> takeLockRefusal() { return dialer_ ? dialer_->takeLockRefusal() : std::nullopt; }
 
  private:
   int nonce();
@@ -93,6 +134,9 @@ class RelayClient {
   void removeMember(int id);
   void prune(double nowMs);
   void handle(const nlohmann::json& frame, RoomSource source, double nowMs);
+  void loadKeys();
+  void open(double nowMs);
+  void flush();
 
   std::function<double()> random_;
   RelayClientHooks hooks_;
@@ -119,6 +163,12 @@ class RelayClient {
   InboundLimits inbound_;
   std::vector<std::string> channelOut_;
   std::vector<std::string> relayOut_;
+  RoomNetwork* network_ = nullptr;
+  RelayPrefs* prefs_ = nullptr;
+  RelayRoute route_;
+  std::unique_ptr<RoomChannel> channel_;
+  std::unique_ptr<RelayDialer> dialer_;
+  double nextPoll_ = 0;
 };
 
 }  // namespace cf

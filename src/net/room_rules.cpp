@@ -77,6 +77,30 @@ std::optional<std::string> normalizeRelayAddress(std::string_view text) {
   return scheme + "://" + lowerAscii(host) + path;
 }
 
+std::string queryEncode(std::string_view text) { return percentEncode(text); }
+
+std::string relayJoinUrl(std::string_view relay, std::string_view code, std::optional<std::string_view> key) {
+  std::string base(relay);
+  if (base.starts_with("https://")) {
+    base = "wss://" + base.substr(8);
+  } else if (base.starts_with("http://")) {
+    base = "ws://" + base.substr(7);
+  }
+  std::string out = base + "/join?room=" + percentEncode(code);
+  if (key && !key->empty()) out += "&rk=" + percentEncode(*key);
+  return out;
+}
+
+std::string relayHttpUrl(std::string_view relay, std::string_view path) {
+  std::string base(relay);
+  if (base.starts_with("wss://")) {
+    base = "https://" + base.substr(6);
+  } else if (base.starts_with("ws://")) {
+    base = "http://" + base.substr(5);
+  }
+  return base + std::string(path);
+}
+
 std::string drawRoomCode(std::size_t length, const std::function<double()>& random) {
   std::string out;
   for (std::size_t i = 0; i < length; ++i) {

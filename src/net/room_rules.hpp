@@ -19,6 +19,13 @@ inline constexpr std::string_view kRoomCodeAlphabet = "ABCDEFGHJKMNPQRSTUVWXYZ23
 // and no final "/join", "/healthz" or "/roominfo"); nothing for an address that is not a relay's.
 std::optional<std::string> normalizeRelayAddress(std::string_view text);
 
+// The relay's socket address for a room: ws:// or wss:// + "/join?room=CODE" (+ "&rk=KEY").
+std::string relayJoinUrl(std::string_view relay, std::string_view code, std::optional<std::string_view> key);
+// The relay's HTTP address for `path` ("/healthz", "/roominfo?room=…", "/rooms").
+std::string relayHttpUrl(std::string_view relay, std::string_view path);
+// The room code part of a query, percent-encoded.
+std::string queryEncode(std::string_view text);
+
 // A fresh room code (6 characters) or key (16), from random numbers in [0, 1).
 std::string drawRoomCode(std::size_t length, const std::function<double()>& random);
 

@@ -6,6 +6,8 @@
 
 #include "core/rng.hpp"
 #include "net/relay_hub.hpp"
+#include "platform/native/memory_storage.hpp"
+#include "../../support/fake_room_network.hpp"
 
 namespace cf {
 namespace {
@@ -128,6 +130,95 @@ TEST(RelayClient, PruningTrustsTheRelaysList) {
   // Once the relay drops it, the next roster from the relay removes it.
   a.receive(R"({"t":"roster","members":[{"id":1,"name":""}],"hostId":1})", RoomSource::relay, room.now + 14000);
   EXPECT_EQ(a.members().size(), 1u);
+}
+
+}  // namespace
+}  // namespace cf
+
+namespace cf {
+namespace {
+
+TEST(RelayClientCarriers, HostKeyStoredLockSentAndAFrameOnBothCarriersHandledOnce) {
+  testing::FakeRoomNetwork net;
+  MemoryStorage storage;
+  RelayPrefs prefs(storage);
+  prefs.setRoomKey("ROOM1", "LOCKKEY1");
+  std::vector<std::string> chat;
+  RelayClient host(seeded("h"));
+  RelayClient guest(seeded("g"), {.onChat = [&](int, const std::string& who, const std::string& text) {
+                      chat.push_back(who + ": " + text);
+                    }});
+  const RelayRoute route{"http://page.test:8080", std::nullopt, false};
+  host.connect(net, prefs, route);
+  guest.connect(net, prefs, route);
+  host.setName("Hosty");
+  host.host(std::string_view("room1"), net.now());
+  ASSERT_EQ(net.dials.size(), 1u);
+  EXPECT_EQ(net.dials[0]->url, "ws://page.test:8080/join?room=ROOM1&rk=LOCKKEY1");
+  EXPECT_EQ(prefs.hostKey("ROOM1"), host.hostKey()) << "a fresh host key is kept for the room";
+  EXPECT_EQ(storage.get(kLastRoomKey), "ROOM1");
+  net.dials[0]->raise(SocketEventKind::opened);
+  host.tick();
+  EXPECT_EQ(host.status(), RelayState::online);
+  const auto& sent = net.dials[0]->sent;
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_NE(sent[0].find("\"hk\":\"" + host.hostKey() + "\""), std::string::npos);
+  EXPECT_NE(sent[2].find(R"({"key":"LOCKKEY1","t":"lock"})"), std::string::npos);
+  EXPECT_EQ(host.inviteLink("http://page.test:8080"), "http://page.test:8080/?room=ROOM1&rk=LOCKKEY1")
+      << "the default relay is not named in the link";
+
+  // The guest shares the device: the channel carries the room without the relay.
+  guest.setName("Ace");
+  guest.join("room1", net.now());
+  for (int i = 0; i < 30; ++i) {
+    net.clock += 100;
+    host.tick();
+    guest.tick();
+  }
+  ASSERT_EQ(guest.members().size(), 2u);
+  EXPECT_EQ(guest.members()[0].name, "Hosty");
+  const std::string line = R"({"t":"chat","from":1,"name":"Hosty","text":"twice","n":4242,"rf":1})";
+  net.dials[1]->raise(SocketEventKind::opened);
+  net.dials[1]->raise(SocketEventKind::message, line);
+  guest.receive(line, RoomSource::channel, net.now());
+  guest.tick();
+  EXPECT_EQ(chat, std::vector<std::string>{"Hosty: twice"});
+
+  host.dispose();
+  EXPECT_EQ(host.status(), RelayState::off);
+  EXPECT_TRUE(net.dials[0]->closedByClient);
+  EXPECT_NE(net.dials[0]->sent.back().find(R"("t":"bye")"), std::string::npos) << "a goodbye before the socket closes";
+}
+
+TEST(RelayClientCarriers, LockingAndInviteKeys) {
+  testing::FakeRoomNetwork net;
+  MemoryStorage storage;
+  RelayPrefs prefs(storage);
+  RelayClient host(seeded("h2"));
+  host.connect(net, prefs, {"https://page.test", std::nullopt, false});
+  host.host(std::string_view("abcd"), net.now());
+  net.last()->raise(SocketEventKind::opened);
+  host.tick();
+  const auto key = host.setRoomLock(true);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->size(), 16u);
+  EXPECT_EQ(prefs.roomKey("ABCD"), key);
+  host.tick();
+  EXPECT_EQ(net.last()->sent.back(), R"({"key":")" + *key + R"(","t":"lock"})");
+  EXPECT_EQ(host.setRoomLock(true), key) << "locking again keeps the key";
+  EXPECT_EQ(host.setRoomLock(false), std::nullopt);
+  host.tick();
+  EXPECT_EQ(net.last()->sent.back(), R"({"key":"","t":"lock"})");
+  EXPECT_EQ(prefs.roomKey("ABCD"), std::nullopt);
+  host.forgetHostKey();
+  EXPECT_EQ(prefs.hostKey("ABCD"), std::nullopt);
+
+  RelayClient guest(seeded("g2"));
+  guest.connect(net, prefs, {"https://page.test", std::nullopt, false});
+  guest.acceptInviteKey("zzzz");  // no room yet: kept for the dial only
+  guest.join("wxyz", net.now());
+  guest.acceptInviteKey("fresh123");
+  EXPECT_EQ(prefs.roomKey("WXYZ"), "FRESH123");
 }
 
 }  // namespace
