@@ -98,7 +98,13 @@ void RelayClient::connect(RoomNetwork& network, RelayPrefs& prefs, RelayRoute ro
 
 void RelayClient::loadKeys() {
   if (!prefs_) return;
-  lockKey_ = prefs_->roomKey(code_).value_or(lockKey_);
+  // A key handed over before the room was named came with its invite link: fresher than any
+  // stored one.
+  if (!lockKey_.empty()) {
+    prefs_->setRoomKey(code_, lockKey_);
+  } else {
+    lockKey_ = prefs_->roomKey(code_).value_or(std::string());
+  }
   hostKey_ = prefs_->hostKey(code_).value_or(std::string());
   if (isHost_ && hostKey_.empty()) {
     hostKey_ = drawRoomCode(16, random_);

@@ -9,6 +9,7 @@
 #include "app/cli/cli_bot_sweep.hpp"
 #include "app/cli/cli_hit.hpp"
 #include "app/cli/cli_map.hpp"
+#include "app/cli/cli_relay_probe.hpp"
 #include "app/cli/cli_sim.hpp"
 #include "app/cli/cli_timing.hpp"
 #include "core/hash.hpp"
@@ -89,6 +90,9 @@ const std::vector<Command>& commands() {
       {"bot-sweep",
        "bot-sweep [--seeds N] [--seconds S] [--themes A,B] [--difficulty D] [--bots N]  how often bots get stuck, per theme",
        cmdBotSweep},
+      {"relay-probe", "relay-probe URL            what a relay's health answer says (online, out-of-quota, not-a-relay, "
+                      "opaque, unreachable) and its time in ms, as JSON",
+       cmdRelayProbe},
   };
   return table;
 }

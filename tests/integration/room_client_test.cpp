@@ -1,0 +1,161 @@
+// Room clients over the real relay: native members dial cairnfall-server on loopback through
+// BeastRoomNetwork, as the tool does.
+#include <utility>  // before asio: Boost 1.74 under C++20 needs std::exchange declared first
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <regex>
+
+#include "net/relay_client.hpp"
+#include "platform/native/beast_room_network.hpp"
+#include "platform/native/memory_storage.hpp"
+#include "support/child_process.hpp"
+#include "support/temp_dir.hpp"
+
+namespace cf {
+namespace {
+
+// One device: its own network, storage and client.
+struct Device {
+  explicit Device(const std::string& relay, unsigned seed, RelayClientHooks hooks = {})
+      : prefs(storage), client([e = std::make_shared<std::mt19937>(seed)] { return std::uniform_real_distribution<double>(0, 1)(*e); },
+                               std::move(hooks)) {
+    client.connect(net, prefs, {relay, std::nullopt, false});
+  }
+  BeastRoomNetwork net;
+  MemoryStorage storage;
+  RelayPrefs prefs;
+  RelayClient client;
+};
+
+class RoomClients : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = tmp_.path() / "site";
+    std::filesystem::create_directories(root_);
+    std::ofstream(root_ / "index.html") << "<!doctype html>";
+    startServer("0");
+  }
+
+  void startServer(const std::string& port) {
+    server_ = std::make_unique<test::ChildProcess>(
+        std::vector<std::string>{CAIRNFALL_SERVER_BIN, "--port", port, "--root", root_.string()});
+    ASSERT_TRUE(server_->started());
+    const auto banner = server_->readLine();
+    ASSERT_TRUE(banner.has_value());
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(*banner, m, std::regex("http://127\\.0\\.0\\.1:(\\d+)/")));
+    port_ = m[1];
+    relay_ = "http://127.0.0.1:" + port_;
+  }
+
+  // Ticks every device every 10 ms until `done` or `ms` pass.
+  template <class Done>
+  bool tickUntil(std::vector<Device*> devices, Done done, double ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      for (Device* d : devices) {
+        d->net.pumpFor(2);
+        d->client.tick();
+      }
+      if (done()) return true;
+    }
+    return false;
+  }
+
+  test::TempDir tmp_;
+  std::filesystem::path root_;
+  std::unique_ptr<test::ChildProcess> server_;
+  std::string port_;
+  std::string relay_;
+};
+
+std::vector<std::string> names(const std::vector<RoomMember>& members) {
+  std::vector<std::string> out;
+  for (const RoomMember& m : members) out.push_back(m.name);
+  return out;
+}
+
+TEST_F(RoomClients, HostAndGuestShareARosterAndChatThroughTheRelay) {
+  std::vector<std::string> heard;
+  Device host(relay_, 1, {.onChat = [&](int, const std::string& who, const std::string& text) { heard.push_back(who + ": " + text); }});
+  Device guest(relay_, 2);
+  host.client.setName("Hosty");
+  guest.client.setName("Ace");
+  const std::string code = host.client.host(std::nullopt, host.net.now());
+  ASSERT_TRUE(tickUntil({&host}, [&] { return host.client.status() == RelayState::online; }, 5000));
+  guest.client.join(code, guest.net.now());
+  ASSERT_TRUE(tickUntil({&host, &guest}, [&] { return guest.client.members().size() == 2; }, 8000));
+  EXPECT_EQ(guest.client.localId(), 2) << "the relay's welcome replaced the provisional id";
+  EXPECT_EQ(names(guest.client.members()), (std::vector<std::string>{"Hosty", "Ace"}));
+  guest.client.sendChat("hello <b>room</b>");
+  ASSERT_TRUE(tickUntil({&host, &guest}, [&] { return !heard.empty(); }, 5000));
+  EXPECT_EQ(heard[0], "Ace: hello <b>room</b>");
+}
+
+TEST_F(RoomClients, ALockedRoomRefusesAStrangerAndTakesTheInviteKey) {
+  Device host(relay_, 3);
+  const std::string code = host.client.host(std::nullopt, host.net.now());
+  ASSERT_TRUE(tickUntil({&host}, [&] { return host.client.status() == RelayState::online; }, 5000));
+  const auto key = host.client.setRoomLock(true);
+  ASSERT_TRUE(key);
+  ASSERT_TRUE(tickUntil({&host}, [&] { return host.client.lockedByRelay(); }, 5000));
+
+  Device stranger(relay_, 4);
+  stranger.client.join(code, stranger.net.now());
+  std::optional<std::string> refusal;
+  ASSERT_TRUE(tickUntil({&host, &stranger}, [&] { return (refusal = stranger.client.takeLockRefusal()).has_value(); }, 8000));
+  EXPECT_EQ(*refusal, "This room is locked. Ask the host for the invite link: it carries the key the relay wants.");
+  EXPECT_NE(stranger.client.status(), RelayState::online);
+
+  // The invite link carries the key; a guest that read it gets in.
+  const std::string link = host.client.inviteLink(relay_);
+  EXPECT_NE(link.find("rk=" + *key), std::string::npos);
+  Device invited(relay_, 5);
+  invited.client.acceptInviteKey(*key);
+  invited.client.join(code, invited.net.now());
+  ASSERT_TRUE(tickUntil({&host, &invited}, [&] { return invited.client.members().size() == 2; }, 8000));
+  EXPECT_EQ(invited.prefs.roomKey(code), key);
+}
+
+TEST_F(RoomClients, ADroppedRelayIsDialledAgainWhenItReturns) {
+  Device host(relay_, 6);
+  host.client.host(std::nullopt, host.net.now());
+  ASSERT_TRUE(tickUntil({&host}, [&] { return host.client.status() == RelayState::online; }, 5000));
+  server_->signal(SIGKILL);
+  server_->waitExit(std::chrono::seconds(5));
+  ASSERT_TRUE(tickUntil({&host}, [&] { return host.client.status() == RelayState::failed; }, 5000));
+  startServer(port_);
+  ASSERT_TRUE(tickUntil({&host}, [&] { return host.client.status() == RelayState::online; }, 15000));
+  EXPECT_EQ(host.client.localId(), 1);
+}
+
+TEST_F(RoomClients, TheToolProbesARelay) {
+  const struct {
+    std::string url;
+    std::string kind;
+  } cases[] = {{relay_, "online"}, {relay_ + "/join", "online"}, {"http://127.0.0.1:1", "unreachable"}};
+  for (const auto& c : cases) {
+    const std::string command = std::string(CAIRNFALL_TOOL_BIN) + " relay-probe '" + c.url + "'";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    std::array<char, 256> buf{};
+    while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+    EXPECT_EQ(pclose(p), 0);
+    const auto j = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << out;
+    EXPECT_EQ(j["kind"], c.kind) << c.url;
+    EXPECT_EQ(j["selfHosted"], c.kind == "online") << c.url;
+    EXPECT_TRUE(j["ms"].is_number());
+  }
+}
+
+}  // namespace
+}  // namespace cf
