@@ -25,6 +25,10 @@ constexpr int kNonceMax = 2147483646;
 constexpr int kMaxBodyId = 4095;
 constexpr double kPollMs = 1200;
 
+// A body id, or the provisional id a member keeps while the relay has not welcomed it (the room on
+// one device with the relay unreachable).
+bool memberId(int id) { return id >= 1 && (id <= kMaxBodyId || id < kProvisionalFrom + kProvisionalSpan); }
+
 std::string base36(double v, std::size_t digits) {
   static const char* kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
   auto n = static_cast<unsigned long long>(std::max(0.0, std::floor(v)));
@@ -288,7 +292,7 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
     if (const auto it = frame.find("members"); it != frame.end() && it->is_array()) {
       for (const Json& m : capList(*it, 64)) {
         const auto id = intField(m, "id");
-        if (!id || *id < 1 || *id > 4095) continue;
+        if (!id || !memberId(*id)) continue;
         list.push_back({*id, cleanName(stringField(m, "name")), boolField(m, "spec")});
       }
     }
@@ -308,7 +312,7 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
     if (!isHost_) return;
     // Through the relay the sender is whoever the relay says it is.
     const auto id = source == RoomSource::relay && intField(frame, "rf") ? intField(frame, "rf") : intField(frame, "id");
-    if (!id || *id < 1 || *id > kMaxBodyId) return;
+    if (!id || !memberId(*id)) return;
     std::optional<std::string> key;
     if (frame.contains("key") && frame["key"].is_string()) key = frame["key"].get<std::string>();
     applyMember(*id, stringField(frame, "name"), key, boolField(frame, "spec"), boolField(frame, "noBody"), nowMs);

@@ -10,17 +10,23 @@
 
 #include "net/relay_client.hpp"
 #include "net/room_rules.hpp"
-#include "platform/web/room_transport.hpp"
+#include "platform/web/local_storage.hpp"
+#include "platform/web/web_room_network.hpp"
 
 namespace cf::page {
 namespace {
 
-constexpr double kPollMs = 1200;
 constexpr std::size_t kChatLinesShown = 12;
 
 EM_JS(void, cf_room_origin, (char* buf, int cap), { stringToUTF8(location.origin || '', buf, cap); });
-EM_JS(void, cf_room_ws_base, (char* buf, int cap), {
-  stringToUTF8((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host, buf, cap);
+EM_JS(void, cf_room_host, (char* buf, int cap), { stringToUTF8(location.host || '', buf, cap); });
+EM_JS(int, cf_room_page_https, (), { return location.protocol === 'https:' ? 1 : 0; });
+// Open panels listen for this to show the new relay list or choice.
+EM_JS(void, cf_room_prefs_changed, (), {
+  try {
+    window.dispatchEvent(new Event('cairnfall:relayprefs'));
+  } catch (e) {
+  }
 });
 // The room panel: code, link, state, roster and chat, every text as text.
 EM_JS(void, cf_room_panel, (const char* json), {
@@ -35,6 +41,7 @@ EM_JS(void, cf_room_panel, (const char* json), {
   set('room-code', r.code);
   set('room-link', r.link);
   set('room-state', r.state);
+  set('room-notice', r.notice);
   const list = (id, items) => {
     const el = document.getElementById(id);
     if (!el) return;
@@ -81,11 +88,13 @@ std::string readString(void (*read)(char*, int)) {
 }
 
 struct RoomPage {
+  LocalStorage storage;
+  WebRoomNetwork network;
+  RelayPrefs prefs{storage, [] { cf_room_prefs_changed(); }};
   std::unique_ptr<RelayClient> client;
-  std::unique_ptr<RoomTransport> transport;
   std::deque<std::string> chat;
-  double nextPoll = 0;
-  std::string link;
+  std::string origin;
+  std::string notice;  // the last fail-over notice, caution or lock refusal
 };
 
 RoomPage* room = nullptr;
@@ -118,52 +127,48 @@ void startRoom(const std::map<std::string, std::string>& query, const std::strin
   const InviteLink link = readInviteLink(query);
   if (!hosting && !link.room) return;
   room = new RoomPage();
+  room->origin = readString(cf_room_origin);
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   RelayClientHooks hooks;
   hooks.onChat = [](int, const std::string& who, const std::string& text) { addChat(who + ": " + text); };
   room->client = std::make_unique<RelayClient>(
       [engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); }, std::move(hooks));
+  // A relay that came with a link is saved as the link's, chosen only when none is.
+  if (link.relay) room->prefs.addFromLink(*link.relay);
+  room->client->connect(room->network, room->prefs, {room->origin, link.relay, cf_room_page_https() != 0});
   room->client->setName(name);
+  if (link.key) room->client->acceptInviteKey(*link.key);
   const double now = emscripten_get_now();
-  std::string code;
   if (hosting) {
-    code = room->client->host(link.room ? std::optional<std::string_view>(*link.room) : std::nullopt, now);
+    room->client->host(link.room ? std::optional<std::string_view>(*link.room) : std::nullopt, now);
   } else {
-    code = *link.room;
-    room->client->join(code, now);
+    room->client->join(*link.room, now);
   }
-  room->link = inviteLink(readString(cf_room_origin), code, std::nullopt, link.key);
-  std::string url = readString(cf_room_ws_base) + "/join?room=" + code;
-  if (link.key) url += "&rk=" + *link.key;
-  room->transport = std::make_unique<RoomTransport>(code, url);
 }
 
 void tickRoom() {
   if (!room) return;
-  const double now = emscripten_get_now();
   RelayClient& c = *room->client;
-  RoomTransport& t = *room->transport;
-  if (t.takeOpened()) c.relayOpened(now);
-  for (const RoomArrival& a : t.take()) c.receive(a.text, a.fromRelay ? RoomSource::relay : RoomSource::channel, now);
   for (const std::string& typed : takeTypedChat()) {
     const std::string sent = c.sendChat(typed);
     addChat("YOU: " + sent);
   }
-  if (now >= room->nextPoll) {
-    room->nextPoll = now + kPollMs;
-    c.poll(now);
+  c.tick();
+  if (const auto notice = c.takeRelayNotice()) {
+    room->notice = "Relay failover — " + *notice +
+                   ". The room keeps playing on the new relay, and the invite link now points at it.";
   }
-  const bool online = t.state() == "online";
-  for (const std::string& f : c.takeRelayFrames()) {
-    if (online) t.sendRelay(f);
-  }
-  for (const std::string& f : c.takeChannelFrames()) t.sendChannel(f);
+  if (const auto refusal = c.takeLockRefusal()) room->notice = *refusal;
+  std::string notice = room->notice;
+  if (const auto caution = linkRelayCaution(c.relayInfo(), room->origin, readString(cf_room_host), room->prefs))
+    notice = "CAUTION — " + *caution + (notice.empty() ? "" : " " + notice);
 
   nlohmann::json roster = nlohmann::json::array();
   for (const RoomMember& m : c.members()) roster.push_back((m.id == 1 ? "★ " : "") + m.name + (m.id == c.localId() ? " (YOU)" : ""));
   const nlohmann::json panel = {{"code", c.roomCode()},
-                                {"link", room->link},
-                                {"state", t.state() == "online" ? "IN USE" : t.state() == "connecting" ? "CONNECTING…" : "NOT CONNECTED"},
+                                {"link", c.inviteLink(room->origin)},
+                                {"state", relayStatusWord(c.status())},
+                                {"notice", notice},
                                 {"roster", roster},
                                 {"chat", room->chat}};
   cf_room_panel(dumpJson(panel).c_str());

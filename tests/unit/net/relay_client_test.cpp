@@ -190,6 +190,27 @@ TEST(RelayClientCarriers, HostKeyStoredLockSentAndAFrameOnBothCarriersHandledOnc
   EXPECT_NE(net.dials[0]->sent.back().find(R"("t":"bye")"), std::string::npos) << "a goodbye before the socket closes";
 }
 
+TEST(RelayClientCarriers, OnOneDeviceWithoutTheRelayAProvisionalMemberJoinsTheRoster) {
+  testing::FakeRoomNetwork net;
+  MemoryStorage storage;
+  RelayPrefs prefs(storage);
+  RelayClient host(seeded("h3"));
+  RelayClient guest([] { return 0.9; });  // a provisional id of 8200, above every body id
+  host.connect(net, prefs, {"https://page.test", std::nullopt, false});
+  guest.connect(net, prefs, {"https://page.test", std::nullopt, false});
+  host.host(std::string_view("solo"), net.now());
+  guest.join("solo", net.now());
+  EXPECT_EQ(guest.localId(), 8200);
+  for (int i = 0; i < 30; ++i) {
+    net.clock += 100;
+    host.tick();
+    guest.tick();
+  }
+  ASSERT_EQ(host.members().size(), 2u);
+  EXPECT_EQ(host.members()[1].id, 8200);
+  EXPECT_EQ(guest.members(), host.members());
+}
+
 TEST(RelayClientCarriers, LockingAndInviteKeys) {
   testing::FakeRoomNetwork net;
   MemoryStorage storage;
