@@ -10,8 +10,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/version.hpp>
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,9 +33,15 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-constexpr auto kIdleTimeout = std::chrono::seconds(30);
 // How long a response under way may take to finish once the server is stopping.
 constexpr auto kShutdownGrace = std::chrono::seconds(2);
+// When accepting fails (out of descriptors, most often), the acceptor waits before it tries again:
+// first this long, twice as long after each failure up to the last delay, back to the first once a
+// connection is accepted.
+constexpr auto kFirstAcceptDelay = std::chrono::milliseconds(10);
+constexpr auto kLastAcceptDelay = std::chrono::seconds(1);
+// Connections closed over a cap are reported in one log line at most this often.
+constexpr auto kRefusalReportEvery = std::chrono::minutes(1);
 
 template <class Response>
 void setCommonHeaders(Response& res, std::string_view contentType, bool keepAlive) {
@@ -58,12 +67,65 @@ struct Site {
   HttpServer::LogSink log;
   std::shared_ptr<Relay> relay;
   bool relayOnly = false;
+  std::chrono::milliseconds requestTimeout;
+  std::chrono::milliseconds stallTimeout;
+};
+
+// The connections open now, in all and per client address, against their caps. Each admitted
+// connection holds a ticket for as long as its socket lives (a room socket included); the ticket's
+// end gives its place back.
+class ConnectionCounts : public std::enable_shared_from_this<ConnectionCounts> {
+ public:
+  enum class Refusal { None, OverTotal, OverAddress };
+
+  ConnectionCounts(std::size_t maxTotal, std::size_t maxPerAddress)
+      : maxTotal_(maxTotal), maxPerAddress_(maxPerAddress) {}
+
+  // A ticket for one more connection from `address`; nothing (and why) when a cap is reached.
+  std::shared_ptr<const void> admit(const net::ip::address& address, Refusal& refusal) {
+    const std::lock_guard lock(mutex_);
+    refusal = Refusal::None;
+    if (total_ >= maxTotal_) refusal = Refusal::OverTotal;
+    const auto it = perAddress_.find(address);
+    if (refusal == Refusal::None && it != perAddress_.end() && it->second >= maxPerAddress_) {
+      refusal = Refusal::OverAddress;
+    }
+    if (refusal != Refusal::None) return nullptr;
+    ++total_;
+    ++perAddress_[address];
+    return std::make_shared<const Ticket>(shared_from_this(), address);
+  }
+
+ private:
+  struct Ticket {
+    Ticket(std::shared_ptr<ConnectionCounts> counts, net::ip::address address)
+        : counts(std::move(counts)), address(std::move(address)) {}
+    ~Ticket() { counts->release(address); }
+    std::shared_ptr<ConnectionCounts> counts;
+    net::ip::address address;
+  };
+
+  void release(const net::ip::address& address) {
+    const std::lock_guard lock(mutex_);
+    --total_;
+    const auto it = perAddress_.find(address);
+    if (--it->second == 0) perAddress_.erase(it);
+  }
+
+  const std::size_t maxTotal_;
+  const std::size_t maxPerAddress_;
+  std::mutex mutex_;  // tickets may end on whichever thread destroys their connection
+  std::size_t total_ = 0;
+  std::map<net::ip::address, std::size_t> perAddress_;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket&& socket, std::shared_ptr<const Site> site)
-      : stream_(std::move(socket)), graceTimer_(stream_.get_executor()), site_(std::move(site)) {}
+  Session(tcp::socket&& socket, std::shared_ptr<const Site> site, std::shared_ptr<const void> ticket)
+      : stream_(std::move(socket)),
+        graceTimer_(stream_.get_executor()),
+        site_(std::move(site)),
+        ticket_(std::move(ticket)) {}
 
   void start() {
     net::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::read, shared_from_this()));
@@ -90,7 +152,9 @@ class Session : public std::enable_shared_from_this<Session> {
   void read() {
     if (stopping_) return close();
     req_ = {};
-    stream_.expires_after(kIdleTimeout);
+    // One deadline for the whole request: a sender too slow to finish it in time is cut, however
+    // steadily it trickles.
+    stream_.expires_after(site_->requestTimeout);
     http::async_read(stream_, buffer_, req_, beast::bind_front_handler(&Session::onRead, shared_from_this()));
   }
 
@@ -132,10 +196,32 @@ class Session : public std::enable_shared_from_this<Session> {
     res->body() = std::string(http::obsolete_reason(status)) + "\n";
     res->prepare_payload();
     writing_ = true;
-    http::async_write(stream_, *res, [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+    write(std::move(res), [self = shared_from_this()](beast::error_code ec) {
       self->writing_ = false;
       self->stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
     });
+  }
+
+  // Writes a message a piece at a time, each piece under its own deadline: the connection is cut
+  // when no byte has gone out for the stall timeout, never for the time the whole message takes.
+  template <class Message, class Done>
+  void write(std::shared_ptr<Message> message, Done done) {
+    using Serializer = http::serializer<Message::is_request::value, typename Message::body_type,
+                                        typename Message::fields_type>;
+    auto serializer = std::make_shared<Serializer>(*message);
+    writeSome(std::move(message), std::move(serializer), std::move(done));
+  }
+
+  template <class Message, class Serializer, class Done>
+  void writeSome(std::shared_ptr<Message> message, std::shared_ptr<Serializer> serializer, Done done) {
+    stream_.expires_after(site_->stallTimeout);
+    Serializer& sr = *serializer;
+    http::async_write_some(stream_, sr,
+                           [self = shared_from_this(), message = std::move(message), serializer = std::move(serializer),
+                            done = std::move(done)](beast::error_code ec, std::size_t) mutable {
+                             if (ec || serializer->is_done()) return done(ec);
+                             self->writeSome(std::move(message), std::move(serializer), std::move(done));
+                           });
   }
 
   // Logs the request, writes the response, then reads the next request or closes.
@@ -145,11 +231,9 @@ class Session : public std::enable_shared_from_this<Session> {
                loggablePath(std::string_view(req_.target().data(), req_.target().size())) + " " +
                std::to_string(response.result_int()));
     auto res = std::make_shared<http::response<Body>>(std::move(response));
-    pending_ = res;
     writing_ = true;
     const bool keepAlive = res->keep_alive();
-    http::async_write(stream_, *res, [self = shared_from_this(), keepAlive](beast::error_code wec, std::size_t) {
-      self->pending_.reset();
+    write(std::move(res), [self = shared_from_this(), keepAlive](beast::error_code wec) {
       self->writing_ = false;
       self->graceTimer_.cancel();
       if (wec || !keepAlive || self->stopping_) {
@@ -200,7 +284,7 @@ class Session : public std::enable_shared_from_this<Session> {
       // The connection becomes a room socket (or is refused during its handshake); the log line
       // never holds the query, so no room key reaches it.
       const std::string method(req_.method_string());
-      const int status = joinRoom(std::move(stream_), std::move(req_), site_->relay);
+      const int status = joinRoom(std::move(stream_), std::move(req_), site_->relay, std::move(ticket_));
       site_->log(method + " /join " + std::to_string(status));
       return;
     }
@@ -244,6 +328,9 @@ class Session : public std::enable_shared_from_this<Session> {
     http::file_body::value_type body;
     beast::error_code ec;
     body.open(variant.file.c_str(), beast::file_mode::scan, ec);
+    if (ec == boost::system::errc::too_many_files_open || ec == boost::system::errc::too_many_files_open_in_system) {
+      return sendText(http::status::service_unavailable, "service unavailable\n");
+    }
     if (ec) return sendText(http::status::not_found, "not found\n");
     const auto size = body.size();
     const std::string_view type = mimeTypeFor(found.file);
@@ -268,7 +355,7 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   net::steady_timer graceTimer_;
   std::shared_ptr<const Site> site_;
-  std::shared_ptr<void> pending_;
+  std::shared_ptr<const void> ticket_;  // this connection's place under the caps
   beast::flat_buffer buffer_;
   http::request<http::string_body> req_;
   bool writing_ = false;
@@ -282,25 +369,71 @@ struct HttpServer::Impl {
   // The acceptor, the signal wait and stopping share one strand: stop() may come from any thread.
   net::strand<net::io_context::executor_type> strand{ioc.get_executor()};
   tcp::acceptor acceptor{strand};
+  net::steady_timer acceptRetry{strand};
   net::signal_set signals{strand};
   std::shared_ptr<const Site> site;
+  std::shared_ptr<ConnectionCounts> counts;
   std::vector<std::weak_ptr<Session>> sessions;  // to stop the ones still open
   bool stopping = false;
   std::string error;
   std::uint16_t port = 0;
+  std::chrono::milliseconds acceptDelay = kFirstAcceptDelay;
+  bool acceptFailing = false;  // said once in the log, until a connection is accepted again
+  std::size_t refusedUnreported = 0;
+  std::optional<std::chrono::steady_clock::time_point> lastRefusalReport;
 
   void accept() {
     if (stopping) return;
     acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
       if (stopping || ec == net::error::operation_aborted) return;
-      if (!ec) {
-        std::erase_if(sessions, [](const std::weak_ptr<Session>& s) { return s.expired(); });
-        auto session = std::make_shared<Session>(std::move(socket), site);
-        sessions.push_back(session);
-        session->start();
+      if (ec) return acceptLater(ec);
+      if (acceptFailing) {
+        acceptFailing = false;
+        site->log("- - accepting connections again");
       }
+      acceptDelay = kFirstAcceptDelay;
+      admit(std::move(socket));
       accept();
     });
+  }
+
+  // Tries again after a delay that grows with each failure in a row: the connection that could not
+  // be accepted is still waiting, so trying again at once would only spin.
+  void acceptLater(const beast::error_code& ec) {
+    if (!acceptFailing) {
+      acceptFailing = true;
+      site->log("- - cannot accept connections (" + ec.message() + "); trying again with a growing delay");
+    }
+    acceptRetry.expires_after(acceptDelay);
+    acceptDelay = std::min<std::chrono::milliseconds>(acceptDelay * 2, kLastAcceptDelay);
+    acceptRetry.async_wait([this](beast::error_code wec) {
+      if (!wec) accept();
+    });
+  }
+
+  // Starts a session for a connection within the caps; one over a cap is closed at once.
+  void admit(tcp::socket socket) {
+    beast::error_code ec;
+    const tcp::endpoint remote = socket.remote_endpoint(ec);
+    if (ec) return;  // already gone
+    ConnectionCounts::Refusal refusal = ConnectionCounts::Refusal::None;
+    auto ticket = counts->admit(remote.address(), refusal);
+    if (!ticket) return reportRefusal(refusal);
+    std::erase_if(sessions, [](const std::weak_ptr<Session>& s) { return s.expired(); });
+    auto session = std::make_shared<Session>(std::move(socket), site, std::move(ticket));
+    sessions.push_back(session);
+    session->start();
+  }
+
+  void reportRefusal(ConnectionCounts::Refusal refusal) {
+    ++refusedUnreported;
+    const auto now = std::chrono::steady_clock::now();
+    if (lastRefusalReport && now - *lastRefusalReport < kRefusalReportEvery) return;
+    const char* cap = refusal == ConnectionCounts::Refusal::OverTotal ? "on open connections" : "per client address";
+    site->log("- - closed " + std::to_string(refusedUnreported) +
+              " connection(s) over the caps, the latest over the cap " + cap);
+    refusedUnreported = 0;
+    lastRefusalReport = now;
   }
 
   void waitForSignal() {
@@ -317,6 +450,7 @@ struct HttpServer::Impl {
     stopping = true;
     beast::error_code ec;
     acceptor.close(ec);
+    acceptRetry.cancel();
     signals.cancel(ec);
     for (const auto& weak : sessions) {
       if (auto session = weak.lock()) session->stop();
@@ -337,9 +471,10 @@ HttpServer::HttpServer(const ServerOptions& options, LogSink log) : impl_(std::m
     impl_->error = "root folder not found: " + options.root.string();
     return;
   }
-  impl_->site =
-      std::make_shared<const Site>(Site{std::move(root), std::move(log), std::make_shared<Relay>("cairnfall-selfhost"),
-                                        options.relayOnly});
+  impl_->site = std::make_shared<const Site>(Site{std::move(root), std::move(log),
+                                                  std::make_shared<Relay>("cairnfall-selfhost"), options.relayOnly,
+                                                  options.requestTimeout, options.stallTimeout});
+  impl_->counts = std::make_shared<ConnectionCounts>(options.maxConnections, options.maxConnectionsPerAddress);
   beast::error_code ec;
   const auto address = net::ip::make_address(options.host, ec);
   if (ec) {

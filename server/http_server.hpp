@@ -1,6 +1,8 @@
 // HttpServer: cairnfall-server's listener; serves the built page from one root folder.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +17,16 @@ struct ServerOptions {
   std::uint16_t port = 8080;  // 0 picks a free port
   std::filesystem::path root = ".";
   bool relayOnly = false;  // no page: the relay's endpoints alone
+  // Open connections at most, room sockets included: in all, and from one client address. A
+  // connection over either cap is closed at once, unanswered.
+  std::size_t maxConnections = 512;
+  std::size_t maxConnectionsPerAddress = 32;
+  // How long a request may take to arrive, counted from when the server starts waiting for it (on a
+  // kept-open connection, from the end of the previous response).
+  std::chrono::milliseconds requestTimeout = std::chrono::seconds(30);
+  // How long a response may go without a byte sent; a reader that keeps taking bytes gets the whole
+  // response however long it takes.
+  std::chrono::milliseconds stallTimeout = std::chrono::seconds(30);
 };
 
 class HttpServer {

@@ -27,12 +27,16 @@ constexpr std::size_t kMaxQueued = 4096;
 
 class RelaySocketSession : public std::enable_shared_from_this<RelaySocketSession> {
  public:
-  RelaySocketSession(beast::tcp_stream&& stream, std::shared_ptr<Relay> relay)
-      : ws_(std::move(stream)), relay_(std::move(relay)) {}
+  RelaySocketSession(beast::tcp_stream&& stream, std::shared_ptr<Relay> relay, std::shared_ptr<const void> hold)
+      : ws_(std::move(stream)), relay_(std::move(relay)), hold_(std::move(hold)) {}
 
   void start(http::request<http::string_body> req, std::string room) {
     // The HTTP request's deadline stays with the TCP stream; the WebSocket keeps its own.
     beast::get_lowest_layer(ws_).expires_never();
+    // Each frame leaves as soon as it is written: otherwise a small frame waits for the previous
+    // one's acknowledgement, which a receiver may hold back for tens of milliseconds.
+    beast::error_code noDelay;
+    beast::get_lowest_layer(ws_).socket().set_option(net::ip::tcp::no_delay(true), noDelay);
     ws_.read_message_max(kMaxFrameBytes);
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
     ws_.set_option(websocket::stream_base::decorator(
@@ -127,6 +131,7 @@ class RelaySocketSession : public std::enable_shared_from_this<RelaySocketSessio
 
   websocket::stream<beast::tcp_stream> ws_;
   std::shared_ptr<Relay> relay_;
+  std::shared_ptr<const void> hold_;  // kept while the socket lives
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;
   RelaySocket id_ = 0;
@@ -182,7 +187,8 @@ std::optional<std::string> relayAnswer(Relay& relay, std::string_view path, std:
   return std::nullopt;
 }
 
-int joinRoom(beast::tcp_stream&& stream, http::request<http::string_body>&& req, const std::shared_ptr<Relay>& relay) {
+int joinRoom(beast::tcp_stream&& stream, http::request<http::string_body>&& req, const std::shared_ptr<Relay>& relay,
+             std::shared_ptr<const void> hold) {
   const std::string_view target(req.target().data(), req.target().size());
   const std::string room = queryParam(target, "room").value_or("");
   const std::string key = queryParam(target, "rk").value_or("");
@@ -200,7 +206,7 @@ int joinRoom(beast::tcp_stream&& stream, http::request<http::string_body>&& req,
     stream.socket().shutdown(net::ip::tcp::socket::shutdown_send, ec);
     return check.status;
   }
-  std::make_shared<RelaySocketSession>(std::move(stream), relay)->start(std::move(req), room);
+  std::make_shared<RelaySocketSession>(std::move(stream), relay, std::move(hold))->start(std::move(req), room);
   return 101;
 }
 

@@ -42,8 +42,9 @@ std::optional<std::string> relayAnswer(Relay& relay, std::string_view path, std:
 
 // Takes over an HTTP connection whose request asks to join a room: a refused join gets its HTTP
 // status during the handshake (the socket never opens); `refusal` says which. Returns the status
-// of a refusal, or 101 when the socket was accepted.
+// of a refusal, or 101 when the socket was accepted. `hold` is kept for as long as the socket
+// lives.
 int joinRoom(boost::beast::tcp_stream&& stream, boost::beast::http::request<boost::beast::http::string_body>&& req,
-             const std::shared_ptr<Relay>& relay);
+             const std::shared_ptr<Relay>& relay, std::shared_ptr<const void> hold);
 
 }  // namespace cf::server

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include "support/child_process.hpp"
 #include "support/raw_connection.hpp"
@@ -33,9 +34,10 @@ class ServerProcess : public ::testing::Test {
   }
 
   // Starts a fresh server over root_ (ending any earlier one) and reads the port from its banner.
-  void startServer() {
-    server_ = std::make_unique<test::ChildProcess>(
-        std::vector<std::string>{CAIRNFALL_SERVER_BIN, "--port", "0", "--root", root_.string()});
+  void startServer(const std::vector<std::string>& extraArgs = {}, const test::ChildOptions& childOptions = {}) {
+    std::vector<std::string> argv{CAIRNFALL_SERVER_BIN, "--port", "0", "--root", root_.string()};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    server_ = std::make_unique<test::ChildProcess>(argv, childOptions);
     ASSERT_TRUE(server_->started());
     const auto banner = server_->readLine();
     ASSERT_TRUE(banner.has_value());
@@ -242,6 +244,189 @@ TEST_F(ServerProcess, StopSignalsEndTheServerWithoutLeavingConnectionsHanging) {
       EXPECT_TRUE(client->readUntilClosed(kBound));
     }
   }
+}
+
+// Calls `attempt` until it returns true, every 50 ms for at most `bound`; false when it never did.
+template <class Attempt>
+bool within(std::chrono::milliseconds bound, Attempt attempt) {
+  const auto until = std::chrono::steady_clock::now() + bound;
+  while (!attempt()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+// How a client treats its request and the response, against a server with one-second deadlines.
+enum class Pace {
+  SlowReader,     // reads a large response steadily, little and often, over three seconds
+  StalledReader,  // reads the head of a large response, then nothing for two seconds
+  SlowHead,       // sends its request head a byte every 50 ms, over two seconds
+};
+
+TEST_F(ServerProcess, DeadlinesCutStalledReadersAndSlowHeadsButNotSteadySlowReaders) {
+  // Far more than the socket buffers hold (the client keeps its own small), so the server is still
+  // writing two deadlines after the request began.
+  constexpr std::size_t kSize = 16 << 20;
+  std::ofstream(root_ / "big.bin", std::ios::binary) << std::string(kSize, 'x');
+  startServer({"--request-timeout", "1", "--stall-timeout", "1"});
+  if (HasFatalFailure()) return;
+  constexpr auto kBound = std::chrono::seconds(5);
+  const struct {
+    Pace pace;
+    bool whole;  // the whole response arrives; else the server closes the connection before it
+    const char* name;
+  } cases[] = {
+      {Pace::SlowReader, true, "a steady reader slower than the deadlines"},
+      {Pace::StalledReader, false, "a reader that stops reading"},
+      {Pace::SlowHead, false, "a request head trickled slowly"},
+  };
+  const std::string bigRequest = "GET /big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RawConnection conn(port_, {.receiveBuffer = 256 << 10});
+    ASSERT_TRUE(conn.connected());
+    const auto start = std::chrono::steady_clock::now();
+    switch (c.pace) {
+      case Pace::SlowReader: {
+        ASSERT_TRUE(conn.send(bigRequest));
+        const double bytesPerSecond = kSize / 3.0;
+        while (!test::holdsCompleteResponse(conn.received())) {
+          const std::chrono::duration<double> due(conn.received().size() / bytesPerSecond);
+          std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(due));
+          if (conn.readAtMost(16 << 10, kBound) != test::RawConnection::Read::Data) break;
+        }
+        break;
+      }
+      case Pace::StalledReader:
+        ASSERT_TRUE(conn.send(bigRequest));
+        ASSERT_TRUE(conn.readUntil("\r\n\r\n", kBound));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        break;
+      case Pace::SlowHead:
+        ASSERT_TRUE(conn.send("GET /style.css HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+        for (const char ch : std::string(40, 'z')) {
+          if (!conn.send(std::string(1, ch))) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        break;
+    }
+    if (c.whole) {
+      EXPECT_TRUE(test::holdsCompleteResponse(conn.received()))
+          << "cut short after " << conn.received().size() << " bytes";
+    } else {
+      EXPECT_TRUE(conn.readUntilClosed(kBound)) << "still open";
+      EXPECT_FALSE(test::holdsCompleteResponse(conn.received()));
+    }
+  }
+}
+
+// A connection a client holds open: a kept-alive one, or a room socket.
+enum class Held { Http, RoomSocket };
+
+TEST_F(ServerProcess, ConnectionCapsCloseTheConnectionOverThemWhileOthersAreServed) {
+  constexpr auto kBound = std::chrono::seconds(5);
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, Held>> held;
+    const char* probeFrom;
+    bool probeServed;
+  } cases[] = {
+      {"a third from one address", {{"127.0.0.1", Held::Http}, {"127.0.0.1", Held::Http}}, "127.0.0.1", false},
+      {"one from another address", {{"127.0.0.1", Held::Http}, {"127.0.0.1", Held::Http}}, "127.0.0.2", true},
+      {"a third from one address beside a room socket",
+       {{"127.0.0.1", Held::RoomSocket}, {"127.0.0.1", Held::Http}}, "127.0.0.1", false},
+      {"a fourth in all",
+       {{"127.0.0.1", Held::Http}, {"127.0.0.2", Held::RoomSocket}, {"127.0.0.3", Held::Http}}, "127.0.0.4", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    startServer({"--max-connections", "3", "--max-connections-per-address", "2"});
+    if (HasFatalFailure()) return;
+    std::vector<std::unique_ptr<test::RawConnection>> held;
+    for (const auto& [from, kind] : c.held) {
+      held.push_back(std::make_unique<test::RawConnection>(port_, test::ConnectOptions{.from = from}));
+      test::RawConnection& conn = *held.back();
+      ASSERT_TRUE(conn.connected());
+      if (kind == Held::Http) {
+        ASSERT_TRUE(conn.send("GET /style.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        ASSERT_TRUE(conn.readUntil("body{}", kBound)) << conn.received();
+      } else {
+        ASSERT_TRUE(conn.send("GET /join?room=CAPS HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                              "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                              "Sec-WebSocket-Version: 13\r\n\r\n"));
+        ASSERT_TRUE(conn.readUntil("\r\n\r\n", kBound)) << conn.received();
+        ASSERT_EQ(conn.received().rfind("HTTP/1.1 101", 0), 0u) << conn.received();
+      }
+    }
+    const auto probe = [&] {
+      test::RawConnection conn(port_, {.from = c.probeFrom});
+      if (!conn.connected() || !conn.send("GET /style.css HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n")) {
+        return false;
+      }
+      conn.readUntilClosed(kBound);
+      return test::holdsCompleteResponse(conn.received());
+    };
+    EXPECT_EQ(probe(), c.probeServed);
+    // The connections within the caps are served all the while.
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      if (c.held[i].second != Held::Http) continue;
+      ASSERT_TRUE(held[i]->send("GET /cairnfall.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+      EXPECT_TRUE(held[i]->readUntil("export default 1;", kBound)) << "held connection " << i;
+    }
+    if (c.probeServed) continue;
+    // Once the first held connection goes, its place is free again.
+    held.front().reset();
+    EXPECT_TRUE(within(kBound, probe)) << "not served after a held connection closed";
+  }
+}
+
+// Out of file descriptors, the server waits between tries to accept rather than spinning, says so
+// once, and serves again once connections end.
+TEST_F(ServerProcess, OutOfDescriptorsTheServerIdlesAndServesAgainOnceConnectionsEnd) {
+  constexpr auto kBound = std::chrono::seconds(5);
+  startServer({}, {.openFileLimit = 32});
+  if (HasFatalFailure()) return;
+  // First a request served and a kept-open connection ended, as on any server that has been up a
+  // while: under the sanitizers a type check made for the first time needs descriptors of its own,
+  // which this test takes away.
+  {
+    test::RawConnection warm(port_);
+    ASSERT_TRUE(warm.send("GET /style.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_TRUE(warm.readUntil("body{}", kBound));
+  }
+  ASSERT_EQ(test::rawHttpRequest(port_, "GET", "/style.css").status, 200);
+  // More connections than descriptors, spread over addresses so that no cap stops them first.
+  std::vector<std::unique_ptr<test::RawConnection>> held;
+  for (int i = 0; i < 48; ++i) {
+    const std::string from = "127.0.0." + std::to_string(1 + i % 4);
+    held.push_back(std::make_unique<test::RawConnection>(port_, test::ConnectOptions{.from = from.c_str()}));
+    ASSERT_TRUE(held.back()->connected());
+  }
+  const std::regex outOfDescriptors("cannot accept connections");
+  int said = 0;
+  within(kBound, [&] {
+    const auto line = server_->readLine(std::chrono::milliseconds(100));
+    if (line && std::regex_search(*line, outOfDescriptors)) ++said;
+    return said > 0;
+  });
+  EXPECT_EQ(said, 1) << "the condition is logged";
+
+  const auto cpuBefore = server_->cpuTime();
+  const auto wallBefore = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const auto cpuAfter = server_->cpuTime();
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallBefore;
+  ASSERT_TRUE(cpuBefore && cpuAfter);
+  EXPECT_LT((*cpuAfter - *cpuBefore) / wall, 0.2) << "processor time while out of descriptors";
+  while (const auto line = server_->readLine(std::chrono::milliseconds(100))) {
+    if (std::regex_search(*line, outOfDescriptors)) ++said;
+  }
+  EXPECT_EQ(said, 1) << "logged once, not once a try";
+
+  held.clear();
+  EXPECT_TRUE(within(kBound, [&] { return test::rawHttpRequest(port_, "GET", "/style.css").status == 200; }))
+      << "served again once the held connections closed";
 }
 
 TEST(ServerOptions, BadArgumentsExitWithTwo) {

@@ -2,20 +2,27 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace cf::test {
 
+struct ChildOptions {
+  std::optional<rlim_t> openFileLimit;  // the child's RLIMIT_NOFILE, soft and hard
+};
+
 class ChildProcess {
  public:
-  explicit ChildProcess(const std::vector<std::string>& argv) {
+  explicit ChildProcess(const std::vector<std::string>& argv, const ChildOptions& options = {}) {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -23,6 +30,10 @@ class ChildProcess {
       dup2(fds[1], STDOUT_FILENO);
       close(fds[0]);
       close(fds[1]);
+      if (options.openFileLimit) {
+        const rlimit limit{*options.openFileLimit, *options.openFileLimit};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+      }
       std::vector<char*> args;
       for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
@@ -40,6 +51,29 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+
+  // Processor time the process has used so far, in user and system mode together; nothing when it
+  // cannot be read.
+  std::optional<std::chrono::duration<double>> cpuTime() const {
+    if (pid_ <= 0) return std::nullopt;
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return std::nullopt;
+    // The command name, in parentheses, may hold spaces, so fields are counted after it: utime and
+    // stime (fields 14 and 15 of the line) are the 12th and 13th after the name.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+      if (i == 12) utime = std::stoull(field);
+      if (i == 13) stime = std::stoull(field);
+    }
+    if (!fields) return std::nullopt;
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return std::chrono::duration<double>(static_cast<double>(utime + stime) / ticksPerSecond);
+  }
 
   // The next line of output, or nothing when the process closes its output or time runs out.
   std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {

@@ -2,11 +2,13 @@
 // or a response unread, and then see whether the server ends the connection.
 #pragma once
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -15,11 +17,33 @@
 
 namespace cf::test {
 
+struct ConnectOptions {
+  const char* from = nullptr;  // a loopback address to connect from (127.0.0.1 when not set)
+  int receiveBuffer = 0;       // SO_RCVBUF in bytes; 0 leaves the system's own, which grows
+};
+
 class RawConnection {
  public:
-  explicit RawConnection(std::uint16_t port) {
+  enum class Read { Data, Closed, TimedOut };
+
+  explicit RawConnection(std::uint16_t port, const ConnectOptions& options = {}) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     if (fd_ < 0) return;
+    bool ready = true;
+    if (options.receiveBuffer > 0) {
+      ready = setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &options.receiveBuffer, sizeof options.receiveBuffer) == 0;
+    }
+    if (ready && options.from) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      ready = inet_pton(AF_INET, options.from, &local.sin_addr) == 1 &&
+              bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+    }
+    if (!ready) {
+      close(fd_);
+      fd_ = -1;
+      return;
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -59,6 +83,11 @@ class RawConnection {
     return true;
   }
 
+  // Reads once, at most `maxBytes`; TimedOut when nothing came before the timeout.
+  Read readAtMost(std::size_t maxBytes, std::chrono::milliseconds timeout) {
+    return readSome(std::chrono::steady_clock::now() + timeout, maxBytes);
+  }
+
   // Reads until the peer closes the connection (an orderly end or a reset); false when it is still
   // open after the timeout.
   bool readUntilClosed(std::chrono::milliseconds timeout) {
@@ -71,16 +100,14 @@ class RawConnection {
   }
 
  private:
-  enum class Read { Data, Closed, TimedOut };
-
-  Read readSome(std::chrono::steady_clock::time_point deadline) {
+  Read readSome(std::chrono::steady_clock::time_point deadline, std::size_t maxBytes = 65536) {
     using std::chrono::milliseconds;
     const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return Read::TimedOut;
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return Read::TimedOut;
     char buf[65536];
-    const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+    const ssize_t n = recv(fd_, buf, std::min(maxBytes, sizeof buf), 0);
     if (n <= 0) return Read::Closed;
     received_.append(buf, static_cast<std::size_t>(n));
     return Read::Data;
