@@ -156,6 +156,8 @@ void RelayClient::tick() {
 }
 
 void RelayClient::dispose() {
+  matchEpoch_ = 0;
+  liveMatch_ = false;
   if (!dialer_) return;
   post(Json{{"t", "bye"}, {"id", meId_}});
   flush();
@@ -487,6 +489,22 @@ void RelayClient::matchStarted(const Json& info) {
   liveInfo_["live"] = true;
   liveInfo_["n"] = nonce();
   post(liveInfo_);
+}
+
+void RelayClient::broadcastStart(double seed, std::string_view difficulty, int bots, double startedAt,
+                                 std::string_view rules, std::string_view theme) {
+  matchEpoch_ = startedAt;
+  liveMatch_ = true;
+  const Json fields = {{"seed", seed}, {"difficulty", difficulty}, {"bots", bots},
+                       {"startedAt", startedAt}, {"rules", rules}, {"theme", theme}};
+  liveInfo_ = fields;
+  liveInfo_["t"] = "matchInfo";
+  liveInfo_["live"] = true;
+  liveInfo_["n"] = nonce();
+  Json start = fields;
+  start["t"] = "start";
+  start["n"] = nonce();
+  post(start);
 }
 
 void RelayClient::matchEnded() {

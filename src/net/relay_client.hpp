@@ -83,6 +83,11 @@ class RelayClient {
   std::string sendDm(double to, std::string_view text);
   // Match control (host).
   void matchStarted(const nlohmann::json& info);
+  void sendMatchInfo(const nlohmann::json& info) { matchStarted(info); }
+  // The host starts a match for the room: its epoch is kept and {"t":"start", …} posted.
+  void broadcastStart(double seed, std::string_view difficulty, int bots, double startedAt, std::string_view rules = "ffa",
+                      std::string_view theme = "random");
+  double matchEpoch() const { return matchEpoch_; }
   void matchEnded();
   void setHostKey(std::string key) { hostKey_ = std::move(key); }
   void setLockKey(std::string key) { lockKey_ = std::move(key); }
@@ -154,6 +159,7 @@ class RelayClient {
   std::map<int, double> memberSeen_;
   std::set<int> relayIds_;
   bool liveMatch_ = false;
+  double matchEpoch_ = 0;
   nlohmann::json liveInfo_;
   std::set<int> seen_;
   std::deque<int> seenQueue_;

@@ -211,6 +211,44 @@ TEST(RelayClientCarriers, OnOneDeviceWithoutTheRelayAProvisionalMemberJoinsTheRo
   EXPECT_EQ(guest.members(), host.members());
 }
 
+TEST(RelayClientCarriers, AStartReachesTheRoomAndALateJoinerSpectatesWithTheMatchInfo) {
+  testing::FakeRoomNetwork net;
+  MemoryStorage storage;
+  RelayPrefs prefs(storage);
+  std::vector<nlohmann::json> starts, infos;
+  RelayClient host(seeded("h4"));
+  RelayClient early(seeded("e4"), {.onStart = [&](const nlohmann::json& f) { starts.push_back(f); }});
+  RelayClient late(seeded("l4"), {.onMatchInfo = [&](const nlohmann::json& f) { infos.push_back(f); }});
+  const RelayRoute route{"https://page.test", std::nullopt, false};
+  for (RelayClient* c : {&host, &early, &late}) c->connect(net, prefs, route);
+  const auto settle = [&] {
+    for (int i = 0; i < 30; ++i) {
+      net.clock += 100;
+      for (RelayClient* c : {&host, &early, &late}) c->tick();
+    }
+  };
+  host.host(std::string_view("game"), net.now());
+  early.join("game", net.now());
+  settle();
+  host.broadcastStart(12345, "veteran", 6, 99000, "tdm", "village");
+  settle();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0]["seed"], 12345);
+  EXPECT_EQ(starts[0]["rules"], "tdm");
+  EXPECT_EQ(host.matchEpoch(), 99000);
+  late.join("game", net.now());
+  settle();
+  ASSERT_FALSE(infos.empty());
+  EXPECT_EQ(infos.back()["live"], true);
+  EXPECT_EQ(infos.back()["theme"], "village");
+  const auto& members = host.members();
+  const auto lateMember = std::find_if(members.begin(), members.end(), [&](const RoomMember& m) { return m.id == late.localId(); });
+  ASSERT_NE(lateMember, members.end());
+  EXPECT_TRUE(lateMember->spec) << "a member joining a live match spectates";
+  host.dispose();
+  EXPECT_EQ(host.matchEpoch(), 0);
+}
+
 TEST(RelayClientCarriers, LockingAndInviteKeys) {
   testing::FakeRoomNetwork net;
   MemoryStorage storage;
