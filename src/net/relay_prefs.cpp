@@ -137,7 +137,6 @@ void RelayPrefs::addFromLink(std::string_view url) {
     list.push_back({*norm, relayLabel(*norm), true});
     writeSaved(list);
   }
-  if (!chosen()) storage_.set(kChosenRelayKey, *norm);
   changed();
 }
 
@@ -165,7 +164,10 @@ std::vector<std::string> RelayPrefs::candidates(const std::optional<std::string>
   if (!first) first = chosen();
   if (!first) first = defaultUrl;
   add(first);
-  for (const SavedRelay& r : saved()) add(r.url);
+  // A link's relay serves the room of that link (as the page's parameter) until the player keeps it.
+  for (const SavedRelay& r : saved()) {
+    if (!r.fromLink) add(r.url);
+  }
   add(defaultUrl);
   if (pageHttps) std::erase_if(out, [](const std::string& u) { return !secure(u); });
   return out;

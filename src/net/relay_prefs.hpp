@@ -41,15 +41,15 @@ class RelayPrefs {
   void forget(std::string_view url);
   bool choose(std::string_view url);
   void clearChoice();
-  // A relay that came with an invite link: saved, marked as the link's, and chosen only when
-  // nothing is chosen yet.
+  // A relay that came with an invite link: saved, marked as the link's, never chosen; it serves
+  // the link's room only, until the player keeps it.
   void addFromLink(std::string_view url);
   // The chosen relay, first in the saved list as well.
   void preferFirst(std::string_view url);
 
   // Relays to try, in order without repeats: the page's `relay` parameter (else the chosen relay,
-  // else the default), the saved relays, the default. A page served over https keeps only https
-  // and wss relays.
+  // else the default), the saved relays the player kept, the default. A page served over https
+  // keeps only https and wss relays.
   std::vector<std::string> candidates(const std::optional<std::string>& queryRelay, std::string_view defaultRelay,
                                       bool pageHttps) const;
 

@@ -71,11 +71,16 @@ TEST(RelayPrefs, KeysAreUpperCasedInvalidOnesDroppedAndWrittenSorted) {
   EXPECT_EQ(prefs.buildRoom(), "BLD1");
 }
 
-TEST(RelayPrefs, ALinksRelayIsChosenOnlyWhenNothingIsAndCautionedUntilKept) {
+TEST(RelayPrefs, ALinksRelayServesOnlyItsRoomAndIsCautionedUntilKept) {
   MemoryStorage storage;
   RelayPrefs prefs(storage);
   prefs.addFromLink("wss://stranger.test/r");
-  EXPECT_EQ(prefs.chosen(), "wss://stranger.test/r") << "nothing was chosen";
+  EXPECT_EQ(prefs.chosen(), std::nullopt) << "never chosen for the player";
+  EXPECT_EQ(prefs.candidates(std::nullopt, "https://page.test", false), std::vector<std::string>{"https://page.test"})
+      << "other rooms never dial it";
+  EXPECT_EQ(prefs.candidates("wss://stranger.test/r", "https://page.test", false),
+            (std::vector<std::string>{"wss://stranger.test/r", "https://page.test"}))
+      << "the link's own room does";
   const auto caution = linkRelayCaution("wss://stranger.test/r", "https://page.test", "page.test", prefs);
   EXPECT_EQ(caution, "this invite link points the room at stranger.test/r, a relay that came with the link rather than "
                      "one you chose — whoever sent it can see the room's frames.");
@@ -84,6 +89,9 @@ TEST(RelayPrefs, ALinksRelayIsChosenOnlyWhenNothingIsAndCautionedUntilKept) {
       << "a relay on the page's own host";
   prefs.keep("wss://stranger.test/r");
   EXPECT_EQ(linkRelayCaution("wss://stranger.test/r", "https://page.test", "page.test", prefs), std::nullopt);
+  EXPECT_EQ(prefs.candidates(std::nullopt, "https://page.test", false),
+            (std::vector<std::string>{"https://page.test", "wss://stranger.test/r"}))
+      << "kept, it is one of the player's relays";
 
   MemoryStorage other;
   RelayPrefs chosenFirst(other);
