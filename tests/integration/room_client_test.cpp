@@ -11,6 +11,9 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
+#include <thread>
+
+#include <boost/asio/ip/tcp.hpp>
 
 #include "net/relay_client.hpp"
 #include "platform/native/beast_room_network.hpp"
@@ -154,6 +157,61 @@ TEST_F(RoomClients, TheToolProbesARelay) {
     EXPECT_EQ(j["kind"], c.kind) << c.url;
     EXPECT_EQ(j["selfHosted"], c.kind == "online") << c.url;
     EXPECT_TRUE(j["ms"].is_number());
+  }
+}
+
+// Runs a shell command and gives its standard output and exit status.
+std::pair<std::string, int> shell(const std::string& command) {
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return {"", -1};
+  std::string out;
+  std::array<char, 256> buf{};
+  while (fgets(buf.data(), buf.size(), p)) out += buf.data();
+  return {out, pclose(p)};
+}
+
+std::uint16_t freePort() {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+  return a.local_endpoint().port();
+}
+
+// A TLS web server with a certificate for "localhost" that the system does not know: the probe
+// reaches it only when told to trust that certificate.
+TEST(RelayProbeTls, TheCertificateIsCheckedAndATrustedRelayAnswers) {
+  test::TempDir dir;
+  const std::string d = dir.path().string();
+  const auto [gen, genStatus] =
+      shell("cd '" + d + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 2 "
+            "-subj /CN=localhost -addext subjectAltName=DNS:localhost 2>&1");
+  ASSERT_EQ(genStatus, 0) << gen;
+  std::ofstream(dir.path() / "healthz") << R"({"ok":true,"relay":"tls-selfhost"})";
+  const std::uint16_t port = freePort();
+  test::ChildProcess server({"/bin/sh", "-c",
+                             "cd '" + d + "' && exec openssl s_server -quiet -WWW -accept " + std::to_string(port) +
+                                 " -cert cert.pem -key key.pem 2>&1"});
+  ASSERT_TRUE(server.started());
+  // s_server says nothing with -quiet: wait until its port takes connections.
+  for (int i = 0; i < 100; ++i) {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket s(io);
+    boost::system::error_code ec;
+    s.connect({boost::asio::ip::make_address("127.0.0.1"), port}, ec);
+    if (!ec) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::string url = "https://localhost:" + std::to_string(port);
+  const struct {
+    std::string env;
+    std::string kind;
+  } cases[] = {{"SSL_CERT_FILE='" + d + "/cert.pem' ", "online"}, {"SSL_CERT_FILE=/dev/null ", "unreachable"}};
+  for (const auto& c : cases) {
+    const auto [out, status] = shell(c.env + CAIRNFALL_TOOL_BIN + " relay-probe " + url);
+    EXPECT_EQ(status, 0);
+    const auto j = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << out;
+    EXPECT_EQ(j["kind"], c.kind) << c.env;
+    EXPECT_EQ(j["selfHosted"], c.kind == "online") << c.env;
   }
 }
 

@@ -33,8 +33,6 @@ CliResult cmdRelayProbe(const std::vector<std::string>& args) {
 #ifdef __EMSCRIPTEN__
   return cliRefusal("relay-probe needs the native tool: this build has no sockets");
 #else
-  if (relay->starts_with("https://") || relay->starts_with("wss://"))
-    return cliRefusal("relay-probe speaks plain http and ws only; probe a secure relay from the page");
   BeastRoomNetwork net;
   RelayProbe probe(net, *relay);
   std::optional<ProbeResult> result;

@@ -1,6 +1,7 @@
 // BeastRoomNetwork: the room carriers natively, for the tool and tests. Relay sockets and GETs run
 // on one io_context that pump() drives on the caller's thread, so nothing happens between ticks.
-// Plain ws:// and http:// only; there is no same-device channel between native processes.
+// ws:// and http://, and wss:// and https:// with the peer's certificate checked against the
+// system's authorities; there is no same-device channel between native processes.
 #pragma once
 
 #include <memory>
