@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace cf {
 
@@ -24,11 +26,46 @@ namespace {
 // Shortest round-tripping significand digits and decimal exponent of a finite positive x:
 // x ≈ 0.d1d2…dk × 10^n. printf's %e rounds correctly, so the first precision whose text reads
 // back as x gives the shortest digits, and among those the nearest.
+// buf ("d.ddde±XX") one unit up in its last digit, in the same layout.
+void stepUp(char* buf, std::size_t size) {
+  std::string d;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9') d.push_back(*p);
+  }
+  int exp10 = std::atoi(p + 1);
+  std::size_t i = d.size();
+  while (i > 0 && d[i - 1] == '9') d[--i] = '0';
+  if (i == 0) {  // 9.99 → 10.00: one digit more, so the exponent moves
+    d.insert(d.begin(), '1');
+    d.pop_back();
+    ++exp10;
+  } else {
+    ++d[i - 1];
+  }
+  const std::string fraction = d.size() > 1 ? "." + d.substr(1) : "";
+  std::snprintf(buf, size, "%c%se%+d", d[0], fraction.c_str(), exp10);
+}
+
 void shortestDigits(double x, std::string& digits, int& n) {
   char buf[40];
+  int binaryExponent = 0;
+  const bool powerOfTwo = std::frexp(x, &binaryExponent) == 0.5;
   for (int precision = 1; precision <= 17; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*e", precision - 1, x);
     if (std::strtod(buf, nullptr) == x || precision == 17) break;
+    // When x is a power of two the double below it is half as far away as the one above, so the
+    // nearest text of this length can read back as the double below while the next text up
+    // still reads back as x. (Elsewhere the neighbours are equally far: when the nearest text
+    // misses x, every text of that length does.)
+    if (!powerOfTwo) continue;
+    char up[40];
+    std::memcpy(up, buf, sizeof up);
+    stepUp(up, sizeof up);
+    if (std::strtod(up, nullptr) == x) {
+      std::memcpy(buf, up, sizeof buf);
+      break;
+    }
   }
   // buf is "d.ddde±XX" (or "de±XX" at precision 1)
   digits.clear();
@@ -83,20 +120,51 @@ std::string jsNumberText(double x) {
 
 namespace {
 
-bool isJsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+// JavaScript's white space and line ends (what Number() and trim() skip), as UTF-8: the ASCII
+// ones, U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000 and U+FEFF.
+constexpr std::string_view kJsSpaces[] = {
+    "\t", "\n", "\v", "\f", "\r", " ", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
+    "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F",
+    "\u205F", "\u3000", "\uFEFF",
+};
 
+// The length of the white space character that text starts (or ends) with, or 0.
+std::size_t leadingJsSpace(std::string_view text) {
+  for (const std::string_view w : kJsSpaces)
+    if (text.starts_with(w)) return w.size();
+  return 0;
+}
+std::size_t trailingJsSpace(std::string_view text) {
+  for (const std::string_view w : kJsSpaces)
+    if (text.ends_with(w)) return w.size();
+  return 0;
+}
+
+// Radix 2, 8 or 16, rounded once to the nearest double as JavaScript does (v * radix + d in
+// doubles rounds at every digit past 2^53, and two roundings can miss the nearest double).
 double parseRadixInteger(std::string_view digits, int radix) {
   if (digits.empty()) return NAN;
-  double v = 0;
+  const int bits = radix == 16 ? 4 : radix == 8 ? 3 : 1;
+  std::uint64_t top = 0;  // the leading bits, exact while below 2^56
+  int dropped = 0;        // bits of later digits left out of top
+  bool sticky = false;    // whether any of them was set
   for (const char c : digits) {
     int d = -1;
     if (c >= '0' && c <= '9') d = c - '0';
     else if (c >= 'a' && c <= 'z') d = c - 'a' + 10;
     else if (c >= 'A' && c <= 'Z') d = c - 'A' + 10;
     if (d < 0 || d >= radix) return NAN;
-    v = v * radix + d;
+    if (top < (std::uint64_t{1} << 56)) {
+      top = top << bits | static_cast<std::uint64_t>(d);
+    } else {
+      dropped += bits;
+      sticky = sticky || d != 0;
+    }
   }
-  return v;
+  // top then holds at least 57 bits, so its lowest one lies below the rounding bit and can stand
+  // for every bit dropped; the conversion rounds to nearest, ties to even.
+  if (sticky) top |= 1;
+  return std::ldexp(static_cast<double>(top), dropped);
 }
 
 // A decimal literal as JavaScript's StrDecimalLiteral: digits with an optional point and
@@ -124,10 +192,9 @@ bool isDecimalLiteral(std::string_view s) {
 }  // namespace
 
 double parseJsNumber(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && isJsSpace(static_cast<unsigned char>(text[b]))) ++b;
-  while (e > b && isJsSpace(static_cast<unsigned char>(text[e - 1]))) --e;
-  const std::string_view s = text.substr(b, e - b);
+  std::string_view s = text;
+  while (const std::size_t n = leadingJsSpace(s)) s.remove_prefix(n);
+  while (const std::size_t n = trailingJsSpace(s)) s.remove_suffix(n);
   if (s.empty()) return 0;
   if (s == "Infinity" || s == "+Infinity") return INFINITY;
   if (s == "-Infinity") return -INFINITY;
@@ -137,9 +204,13 @@ double parseJsNumber(std::string_view text) {
     if (r == 'o') return parseRadixInteger(s.substr(2), 8);
     if (r == 'b') return parseRadixInteger(s.substr(2), 2);
   }
-  if (!isDecimalLiteral(s)) return NAN;
+  return parseDecimalNumber(s).value_or(NAN);
+}
+
+std::optional<double> parseDecimalNumber(std::string_view text) {
+  if (!isDecimalLiteral(text)) return std::nullopt;
   // strtod follows the C locale for the decimal point; the game never changes the locale.
-  const std::string copy(s);
+  const std::string copy(text);
   return std::strtod(copy.c_str(), nullptr);
 }
 

@@ -16,9 +16,14 @@ double jsRound(double x);
 // "1.5e-7", "-0" written "0", "NaN", "Infinity", "-Infinity").
 std::string jsNumberText(double x);
 
-// Number(text): surrounding white space ignored, "" is 0, "Infinity" with an optional sign,
-// "0x"/"0o"/"0b" integers, otherwise a full decimal literal or NaN.
+// Number(text): JavaScript's white space and line ends around it ignored (U+00A0, U+3000, U+FEFF
+// and the rest, not only ASCII), "" is 0, "Infinity" with an optional sign, "0x"/"0o"/"0b"
+// integers, otherwise a full decimal literal or NaN.
 double parseJsNumber(std::string_view text);
+
+// A text that is a decimal literal and nothing else ("-1.5", ".5", "2e-3"): no white space,
+// nothing empty, no "Infinity", no 0x/0o/0b integers. Nothing for any other text.
+std::optional<double> parseDecimalNumber(std::string_view text);
 
 // An outside number as an integer in [lo, hi], or nothing when it is NaN, infinite or out of
 // range. Fractions are truncated toward zero first. (A NaN or huge double cast to an integer

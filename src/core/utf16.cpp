@@ -7,49 +7,42 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one code point at utf8[i], advancing i past it (or past one bad byte).
-char32_t decodeOne(std::string_view utf8, std::size_t& i) {
-  const auto b0 = static_cast<std::uint8_t>(utf8[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
+}  // namespace
+
+char32_t decodeUtf8(std::string_view utf8, std::size_t& i) {
+  const auto b0 = static_cast<std::uint8_t>(utf8[i++]);
+  if (b0 < 0x80) return b0;
+  // The lead byte fixes how many bytes follow and the range the first of them must fall in, which
+  // rules out overlong forms, surrogates and values past U+10FFFF without decoding them first.
   int extra = 0;
   char32_t cp = 0;
-  char32_t minimum = 0;
-  if ((b0 & 0xE0) == 0xC0) {
+  std::uint8_t lower = 0x80, upper = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
     extra = 1;
     cp = b0 & 0x1F;
-    minimum = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
     extra = 2;
     cp = b0 & 0x0F;
-    minimum = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
+    if (b0 == 0xE0) lower = 0xA0;
+    if (b0 == 0xED) upper = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     extra = 3;
     cp = b0 & 0x07;
-    minimum = 0x10000;
+    if (b0 == 0xF0) lower = 0x90;
+    if (b0 == 0xF4) upper = 0x8F;
   } else {
-    ++i;
     return kReplacement;
   }
-  if (i + static_cast<std::size_t>(extra) >= utf8.size()) {  // truncated sequence
-    ++i;
-    return kReplacement;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const auto b = static_cast<std::uint8_t>(utf8[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
+  for (int k = 0; k < extra; ++k) {
+    // A byte out of range ends the broken part without being taken: it may start the next character.
+    if (i >= utf8.size()) return kReplacement;
+    const auto b = static_cast<std::uint8_t>(utf8[i]);
+    if (b < lower || b > upper) return kReplacement;
     cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    lower = 0x80;
+    upper = 0xBF;
     ++i;
-    return kReplacement;
   }
-  i += static_cast<std::size_t>(extra) + 1;
   return cp;
 }
 
@@ -71,14 +64,12 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-}  // namespace
-
 std::u16string utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const char32_t cp = decodeOne(utf8, i);
+    const char32_t cp = decodeUtf8(utf8, i);
     if (cp >= 0x10000) {
       const char32_t v = cp - 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
@@ -114,7 +105,7 @@ std::string utf16ToUtf8(std::u16string_view utf16) {
 std::size_t utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   std::size_t i = 0;
-  while (i < utf8.size()) units += decodeOne(utf8, i) >= 0x10000 ? 2 : 1;
+  while (i < utf8.size()) units += decodeUtf8(utf8, i) >= 0x10000 ? 2 : 1;
   return units;
 }
 
@@ -124,7 +115,7 @@ std::string truncateUtf16(std::string_view utf8, std::size_t maxUnits) {
   std::string out;
   while (i < utf8.size()) {
     std::size_t next = i;
-    const char32_t cp = decodeOne(utf8, next);
+    const char32_t cp = decodeUtf8(utf8, next);
     const std::size_t w = cp >= 0x10000 ? 2 : 1;
     if (units + w > maxUnits) break;
     units += w;

@@ -7,9 +7,17 @@
 
 namespace cf {
 
-// Converts UTF-8 to UTF-16. Malformed input (stray continuation bytes, overlong or truncated
-// sequences, encoded surrogates, values past U+10FFFF) becomes U+FFFD, one per bad byte, so
-// nothing is dropped silently or read past its end.
+// The character at utf8[i] (i < size), advancing i past it. Broken input is read as a browser's
+// decoder reads it: the longest start of a sequence that could still have become a character
+// (or a byte that starts none) gives one U+FFFD, and the byte that broke the sequence is left to
+// be read next. So stray continuation bytes, overlong and truncated sequences, encoded surrogates
+// and values past U+10FFFF are all replaced, and nothing is read past the end.
+char32_t decodeUtf8(std::string_view utf8, std::size_t& i);
+
+// Appends a code point (at most U+10FFFF, not a surrogate) as UTF-8.
+void appendUtf8(std::string& out, char32_t cp);
+
+// Converts UTF-8 to UTF-16, broken input replaced as decodeUtf8 does.
 std::u16string utf8ToUtf16(std::string_view utf8);
 
 // Converts UTF-16 to UTF-8. A lone surrogate becomes U+FFFD.

@@ -123,8 +123,9 @@ std::string packIdFor(std::string_view name) {
   }
   const std::size_t first = id.find_first_not_of('-');
   if (first == std::string::npos) return std::string(kDefaultPackId);
-  id = id.substr(first, id.find_last_not_of('-') - first + 1);
-  if (id.size() > kMaxPackIdLength) id.resize(kMaxPackIdLength);
+  id = id.substr(first, kMaxPackIdLength);
+  // Trimmed after the cut, which can end on a hyphen.
+  id.resize(id.find_last_not_of('-') + 1);
   return id;
 }
 
@@ -173,7 +174,6 @@ PackReading readTexturePack(std::string_view name, std::span<const PackImage> im
   TexturePack pack;
   pack.id = packIdFor(name);
   pack.name = packNameFor(name);
-  int largest = 0;
   for (const PackImage& img : images) {
     if (!img.image.wellFormed()) continue;
     int tile = -1;
@@ -182,9 +182,12 @@ PackReading readTexturePack(std::string_view name, std::span<const PackImage> im
       continue;
     }
     pack.tiles[tile] = img.image;
-    largest = std::max(largest, img.image.width);
   }
   if (!pack.tiles.empty()) {
+    // Of the tiles kept: an image a later file replaced is not stored with the pack, so counting
+    // it would give the pack another resolution once it is loaded again.
+    int largest = 0;
+    for (const auto& [tile, image] : pack.tiles) largest = std::max(largest, image.width);
     pack.resolution = largest;
     out.pack = std::move(pack);
   }

@@ -47,7 +47,7 @@ struct TexturePack {
   std::string id;                   // slug of the name
   std::string name;                 // trimmed, or "TEXTURE PACK"
   std::map<int, RgbaImage> tiles;   // tile number → image
-  int resolution = kMinTileResolution;  // largest accepted image width
+  int resolution = kMinTileResolution;  // largest width among the tiles
 };
 
 struct PackReading {
@@ -67,8 +67,8 @@ std::optional<int> tileForName(std::string_view tileName);
 // containers, unused slots).
 std::string_view tileNameOf(int tile);
 
-// Lower case, each run of characters other than a–z and 0–9 one hyphen, hyphens trimmed, at most
-// 48 characters; "texture-pack" when nothing is left.
+// Lower case, each run of characters other than a–z and 0–9 one hyphen, at most 48 characters
+// with no hyphen at either end; "texture-pack" when nothing is left.
 std::string packIdFor(std::string_view name);
 // The trimmed name, or "TEXTURE PACK".
 std::string packNameFor(std::string_view name);

@@ -25,7 +25,7 @@ CliResult cmdAtlas(const std::vector<std::string>& args) {
   const std::vector<std::uint8_t> png = encodePng(atlas.width, atlas.height, atlas.rgba);
   std::ofstream file(args[1], std::ios::binary | std::ios::trunc);
   if (file) file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  if (!file || !file.flush()) return {1, "", "cairnfall: could not write " + args[1] + "\n"};
+  if (!file || !file.flush()) return {1, "", "cairnfall: could not write " + cliEscaped(args[1]) + "\n"};
   return {0, "", ""};
 }
 

@@ -37,10 +37,10 @@ CliResult cmdBotSweep(const std::vector<std::string>& args) {
   std::vector<std::string> themes = {"grass", "tunnels", "village", "lava"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (i + 1 >= args.size()) return cliRefusal(a + " needs a value");
+    if (i + 1 >= args.size()) return cliRefusal(cliEscaped(a) + " needs a value");
     const std::string& v = args[++i];
     if (a == "--seeds") {
-      const auto n = toIntChecked(parseJsNumber(v), 1, kMaxSeeds);
+      const auto n = cliWholeNumber(v, 1, kMaxSeeds);
       if (!n) return cliRefusal("bot-sweep: --seeds must be a whole number from 1 to 1000");
       seeds = static_cast<int>(*n);
     } else if (a == "--seconds") {
@@ -48,22 +48,23 @@ CliResult cmdBotSweep(const std::vector<std::string>& args) {
       if (!std::isfinite(seconds) || seconds <= 0 || seconds > kMaxSeconds)
         return cliRefusal("bot-sweep: --seconds must be a number above 0 and at most 3600");
     } else if (a == "--bots") {
-      const auto n = toIntChecked(parseJsNumber(v), 1, 64);
+      const auto n = cliWholeNumber(v, 1, 64);
       if (!n) return cliRefusal("bot-sweep: --bots must be a whole number from 1 to 64");
       bots = static_cast<int>(*n);
     } else if (a == "--difficulty") {
       bool known = false;
       for (const BotDifficulty& d : kBotDifficultyRows) known |= d.name == v;
-      if (!known) return cliRefusal("bot-sweep: unknown difficulty '" + v + "' (known: recruit, regular, veteran, hardened)");
+      if (!known)
+        return cliRefusal("bot-sweep: unknown difficulty " + cliQuoted(v) + " (known: recruit, regular, veteran, hardened)");
       difficulty = v;
     } else if (a == "--themes") {
       themes = splitCommas(v);
       if (themes.empty()) return cliRefusal("bot-sweep: --themes needs at least one theme");
       for (const std::string& t : themes) {
-        if (!findThemeBalance(t)) return cliRefusal("bot-sweep: unknown theme '" + t + "'");
+        if (!findThemeBalance(t)) return cliRefusal("bot-sweep: unknown theme " + cliQuoted(t));
       }
     } else {
-      return cliRefusal("bot-sweep: unknown option '" + a + "' (try: cairnfall help)");
+      return cliRefusal("bot-sweep: unknown option " + cliQuoted(a) + " (try: cairnfall help)");
     }
   }
 

@@ -15,12 +15,13 @@
 #include "core/hash.hpp"
 #include "core/js_number.hpp"
 #include "core/rng.hpp"
+#include "core/utf16.hpp"
 
 namespace cf {
 namespace {
 
 constexpr std::int64_t kMaxRngCount = 10'000'000;
-
+constexpr std::size_t kRngPieceBytes = 1 << 16;
 
 struct Command {
   std::string_view name;
@@ -41,17 +42,25 @@ CliResult cmdRng(const std::vector<std::string>& a) {
     else positional.push_back(s);
   }
   if (positional.size() != 2) return cliRefusal("rng takes SEED COUNT [--number] (try: cairnfall help)");
-  const double countValue = parseJsNumber(positional[1]);
-  const auto count = toIntChecked(countValue, 0, kMaxRngCount);
-  if (!count || countValue != static_cast<double>(*count) || positional[1].empty())
-    return cliRefusal("rng COUNT must be a whole number from 0 to " + std::to_string(kMaxRngCount));
-  Rng rng = number ? Rng(parseJsNumber(positional[0])) : Rng(std::string_view(positional[0]));
-  std::string out;
-  for (std::int64_t i = 0; i < *count; ++i) {
-    out += jsNumberText(rng.next());
-    out.push_back('\n');
-  }
-  return {0, out, ""};
+  const auto count = cliWholeNumber(positional[1], 0, kMaxRngCount);
+  if (!count) return cliRefusal("rng COUNT must be a whole number from 0 to " + std::to_string(kMaxRngCount));
+  const Rng seeded = number ? Rng(parseJsNumber(positional[0])) : Rng(std::string_view(positional[0]));
+  // Ten million draws are some 190 MB of text: written as they are drawn, a piece at a time.
+  CliResult r;
+  r.more = [seeded, count = *count](const CliWriter& write) {
+    Rng rng = seeded;
+    std::string piece;
+    for (std::int64_t i = 0; i < count; ++i) {
+      piece += jsNumberText(rng.next());
+      piece.push_back('\n');
+      if (piece.size() >= kRngPieceBytes) {
+        write(piece);
+        piece.clear();
+      }
+    }
+    if (!piece.empty()) write(piece);
+  };
+  return r;
 }
 
 const std::vector<Command>& commands();
@@ -99,13 +108,66 @@ const std::vector<Command>& commands() {
 
 }  // namespace
 
-CliResult runCli(const std::vector<std::string>& args) {
+CliResult runCliStreamed(const std::vector<std::string>& args) {
   if (args.empty()) return cliRefusal("no subcommand (try: cairnfall help)");
   for (const auto& c : commands()) {
     if (c.name == args[0]) return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
   }
   if (args[0] == "--help" || args[0] == "-h") return cmdHelp({});
-  return cliRefusal("unknown subcommand '" + args[0] + "' (try: cairnfall help)");
+  return cliRefusal("unknown subcommand " + cliQuoted(args[0]) + " (try: cairnfall help)");
+}
+
+CliResult runCli(const std::vector<std::string>& args) {
+  CliResult r = runCliStreamed(args);
+  if (r.more) {
+    r.more([&r](std::string_view piece) { r.out += piece; });
+    r.more = nullptr;
+  }
+  return r;
+}
+
+bool writeCliResult(const CliResult& r, std::FILE* out, std::FILE* err) {
+  bool ok = true;
+  const auto write = [&ok](std::FILE* f, std::string_view text) {
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) ok = false;
+  };
+  write(out, r.out);
+  if (r.more) r.more([&](std::string_view piece) { write(out, piece); });
+  write(err, r.err);
+  ok = std::fflush(out) == 0 && ok;
+  ok = std::fflush(err) == 0 && ok;
+  return ok;
+}
+
+std::string cliEscaped(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t cp = decodeUtf8(text, i);
+    switch (cp) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\\': out += "\\\\"; break;
+      default:
+        // C0 controls, DEL and the C1 controls (which some terminals obey as escapes).
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+          out += "\\x";
+          out.push_back("0123456789abcdef"[cp >> 4]);
+          out.push_back("0123456789abcdef"[cp & 15]);
+        } else {
+          appendUtf8(out, cp);
+        }
+    }
+  }
+  return out;
+}
+
+std::optional<std::int64_t> cliWholeNumber(std::string_view text, std::int64_t lo, std::int64_t hi) {
+  if (text.empty()) return std::nullopt;
+  const double value = parseJsNumber(text);
+  const auto n = toIntChecked(value, lo, hi);
+  if (!n || static_cast<double>(*n) != value) return std::nullopt;
+  return n;
 }
 
 }  // namespace cf

@@ -19,14 +19,14 @@ CliResult cmdHit(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--helmet" && !helmet) helmet = true;
     else if (a == "--behind" && !behind) behind = true;
-    else if (a.rfind("--", 0) == 0) return cliRefusal("hit: unknown or repeated option '" + a + "'");
+    else if (a.rfind("--", 0) == 0) return cliRefusal("hit: unknown or repeated option " + cliQuoted(a));
     else positional.push_back(a);
   }
   if (positional.size() != 3)
     return cliRefusal("hit takes WEAPON DISTANCE ZONE [--helmet] [--behind] (try: cairnfall help)");
 
   const WeaponRow* found = findWeapon(positional[0]);
-  if (!found) return cliRefusal("hit: unknown weapon '" + positional[0] + "'");
+  if (!found) return cliRefusal("hit: unknown weapon " + cliQuoted(positional[0]));
   const double distance = parseJsNumber(positional[1]);
   if (positional[1].empty() || !std::isfinite(distance) || distance < 0)
     return cliRefusal("hit: DISTANCE must be a finite number of metres, 0 or more");

@@ -6,7 +6,6 @@
 
 #include "app/cli/cli_commands.hpp"
 #include "core/hex.hpp"
-#include "core/js_number.hpp"
 #include "world/block_table.hpp"
 #include "world/generator.hpp"
 #include "world/map_record.hpp"
@@ -21,10 +20,8 @@ constexpr const char* kSynopsis =
 
 // A whole number from lo to hi written as text, or nothing.
 std::optional<int> wholeNumber(const std::string& text, int lo, int hi) {
-  if (text.empty()) return std::nullopt;
-  const double value = parseJsNumber(text);
-  const auto n = toIntChecked(value, lo, hi);
-  if (!n || static_cast<double>(*n) != value) return std::nullopt;
+  const auto n = cliWholeNumber(text, lo, hi);
+  if (!n) return std::nullopt;
   return static_cast<int>(*n);
 }
 
@@ -95,7 +92,7 @@ CliResult cmdMap(const std::vector<std::string>& args) {
       column = std::make_pair(args[i + 1], args[i + 2]);
       i += 2;
     } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      return cliRefusal("map: unknown option '" + a + "' (try: cairnfall help)");
+      return cliRefusal("map: unknown option " + cliQuoted(a) + " (try: cairnfall help)");
     } else {
       positional.push_back(a);
     }

@@ -15,6 +15,7 @@
 #include "core/fixed_step_clock.hpp"
 #include "app/cli/cli_commands.hpp"
 #include "core/hex.hpp"
+#include "core/json_fields.hpp"
 #include "core/js_number.hpp"
 #include "world/blocks.hpp"
 
@@ -33,7 +34,7 @@ struct ScriptText {
 
 ScriptText readScript(const std::string& path) {
   std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return {std::nullopt, "cannot read script '" + path + "'"};
+  if (f == nullptr) return {std::nullopt, "cannot read script " + cliQuoted(path)};
   std::string text;
   char buf[65536];
   bool tooLarge = false;
@@ -49,7 +50,7 @@ ScriptText readScript(const std::string& path) {
   const bool failed = std::ferror(f) != 0;
   if (f != stdin) std::fclose(f);
   if (tooLarge) return {std::nullopt, "script larger than 1 MiB"};
-  if (failed) return {std::nullopt, "cannot read script '" + path + "'"};
+  if (failed) return {std::nullopt, "cannot read script " + cliQuoted(path)};
   return {std::move(text), ""};
 }
 }  // namespace
@@ -69,7 +70,7 @@ CliResult cmdSim(const std::vector<std::string>& args) {
     if (a == "--world") {
       opts.world = args[++i];
       if (opts.world != "test" && opts.world != "map")
-        return cliRefusal("sim: unknown world '" + opts.world + "' (known: test, map)");
+        return cliRefusal("sim: unknown world " + cliQuoted(opts.world) + " (known: test, map)");
       if (opts.world == "map") opts.world.clear();
     } else if (a == "--seconds") {
       seconds = parseJsNumber(args[++i]);
@@ -80,7 +81,7 @@ CliResult cmdSim(const std::vector<std::string>& args) {
     } else if (a == "--theme") {
       opts.theme = args[++i];
     } else if (a == "--bots") {
-      const auto n = toIntChecked(parseJsNumber(args[++i]), 0, 64);
+      const auto n = cliWholeNumber(args[++i], 0, 64);
       if (!n) return cliRefusal("sim: --bots must be a whole number from 0 to 64");
       opts.botCount = static_cast<int>(*n);
     } else if (a == "--difficulty") {
@@ -88,18 +89,18 @@ CliResult cmdSim(const std::vector<std::string>& args) {
       bool known = false;
       for (const BotDifficulty& d : kBotDifficultyRows) known |= d.name == opts.botDifficulty;
       if (!known)
-        return cliRefusal("sim: unknown difficulty '" + opts.botDifficulty +
-                          "' (known: recruit, regular, veteran, hardened)");
+        return cliRefusal("sim: unknown difficulty " + cliQuoted(opts.botDifficulty) +
+                          " (known: recruit, regular, veteran, hardened)");
     } else if (a == "--rules") {
       opts.rules = args[++i];
     } else if (a == "--script") {
       const ScriptText read = readScript(args[++i]);
       if (!read.text) return cliRefusal("sim: " + read.error);
       SimScriptParse parsed = parseSimScript(*read.text);
-      if (!parsed.ok) return cliRefusal("sim: " + args[i] + ": " + parsed.error);
+      if (!parsed.ok) return cliRefusal("sim: " + cliEscaped(args[i]) + ": " + parsed.error);
       script = std::move(parsed.script);
     } else {
-      return cliRefusal("sim: unknown option '" + a + "' (try: cairnfall help)");
+      return cliRefusal("sim: unknown option " + cliQuoted(a) + " (try: cairnfall help)");
     }
   }
   std::unique_ptr<Match> match = makeMatch(opts);
@@ -171,7 +172,8 @@ CliResult cmdSim(const std::vector<std::string>& args) {
       {"difficulty", opts.botDifficulty},
       {"bots", bots},
   };
-  return {0, out.dump() + "\n", ""};
+  // --rules comes back as given: broken UTF-8 in it is printed as a browser reads it.
+  return {0, dumpJson(out) + "\n", ""};
 }
 
 }  // namespace cf

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "core/js_number.hpp"
+#include "app/cli/cli_commands.hpp"
 #include "render/chunk_mesher.hpp"
 #include "world/generator.hpp"
 #include "world/map_record.hpp"
@@ -28,7 +28,7 @@ CliResult cmdTiming(const std::vector<std::string>& args) {
   int repeat = 5;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--repeat" && i + 1 < args.size()) {
-      const auto n = toIntChecked(parseJsNumber(args[++i]), 1, 1000);
+      const auto n = cliWholeNumber(args[++i], 1, 1000);
       if (!n) return {2, "", "cairnfall: timing: --repeat must be a whole number from 1 to 1000\n"};
       repeat = static_cast<int>(*n);
     } else {

@@ -2,7 +2,8 @@
 //
 // One line per step range: "0-120 forward sprint", "121 jump", "200-260 look:0.01,0", "# comment".
 // Steps are counted from 0; a range is inclusive. "look:DX,DY" adds that look (radians) every step
-// of the range.
+// of the range. Lines end at LF, CR LF or a lone CR, and a byte-order mark before the first line
+// is skipped, as a browser reads a text file.
 #pragma once
 
 #include <cstdint>
@@ -23,11 +24,29 @@ struct SimScriptLine {
   double lookY = 0;
 };
 
-struct SimScript {
-  std::vector<SimScriptLine> lines;
+class SimScript {
+ public:
+  SimScript() = default;
+  explicit SimScript(std::vector<SimScriptLine> lines);
 
-  // Sets the input for step `step`: every scripted action down or up, and the step's look.
+  const std::vector<SimScriptLine>& lines() const { return lines_; }
+
+  // Sets the input for step `step`: every scripted action down or up, and the step's look (the
+  // looks of the lines in force, added in the order of the lines).
   void apply(std::uint64_t step, VirtualInput& input) const;
+
+ private:
+  // From `first` until the next span starts, the same lines are in force: what they hold down and
+  // their look. Spans are sorted by first step, the first one starting at step 0.
+  struct Span {
+    std::uint64_t first = 0;
+    ActionFlags held;
+    double lookX = 0;
+    double lookY = 0;
+  };
+
+  std::vector<SimScriptLine> lines_;
+  std::vector<Span> spans_;
 };
 
 struct SimScriptParse {

@@ -40,6 +40,10 @@ TEST(JsNumberText, MatchesJavaScript) {
       {kInf, "Infinity"},
       {-kInf, "-Infinity"},
       {kNaN, "NaN"},
+      // Powers of two: the double below is half as far as the one above, so the shortest text
+      // that reads back can lie above the nearest one of its length.
+      {std::ldexp(1.0, -1017), "7.120236347223045e-307"},
+      {std::ldexp(1.0, -1008), "3.645561009778199e-304"},
   };
   for (const auto& c : cases) EXPECT_EQ(jsNumberText(c.x), c.text) << c.text;
 }
@@ -87,6 +91,53 @@ TEST(ParseJsNumber, MatchesNumberOfText) {
       {"nan", kNaN},  {"1_0", kNaN},  {"12px", kNaN},   {".5", 0.5},   {"5.", 5},            {"+.5e1", 5},
       {"0b101", 5},   {"-0x10", kNaN}, {" \n", 0},      {"-1", -1},    {"4294967297.9", 4294967297.9},
       {"inf", kNaN},  {"1e", kNaN},   {"0x", kNaN},     {".", kNaN},
+  };
+  for (const auto& c : cases) {
+    const double got = parseJsNumber(c.text);
+    if (std::isnan(c.expected)) {
+      EXPECT_TRUE(std::isnan(got)) << '"' << c.text << '"';
+    } else {
+      EXPECT_EQ(got, c.expected) << '"' << c.text << '"';
+    }
+  }
+}
+
+// Number() skips every white space and line end of JavaScript around the number, and no other
+// character: the text is UTF-8, so most of them are several bytes.
+// Hex, octal and binary literals past 2^53 are rounded once to the nearest double, as Number()
+// does (expected texts from node).
+TEST(ParseJsNumber, LongRadixLiteralsRoundOnce) {
+  const struct {
+    const char* text;
+    const char* asJs;
+  } cases[] = {
+      {"0x1f66666666660083201924ff", "9.717829308390124e+27"},
+      {"0b111111111111111111111111111111111111111111111111111111111111101", "9223372036854776000"},
+      {"0o7777777777777777777777", "73786976294838210000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(jsNumberText(parseJsNumber(c.text)), c.asJs) << c.text;
+}
+
+TEST(ParseJsNumber, SkipsJavaScriptWhiteSpaceAroundTheNumber) {
+  const char* const spaces[] = {
+      "\t", "\n", "\v", "\f", "\r", " ",
+      "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007",
+      "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000", "\uFEFF",
+  };
+  for (const char* w : spaces) {
+    const std::string space = w;
+    EXPECT_EQ(parseJsNumber(space + "12" + space), 12) << space;
+    EXPECT_EQ(parseJsNumber(space + space), 0) << space;
+  }
+  const struct {
+    const char* text;
+    double expected;  // NaN means NaN
+  } cases[] = {
+      {"\u00A00x1F\u3000", 31},   {"\u2028Infinity", kInf},  {"\uFEFF\u00A0-1.5\u2029\t", -1.5},
+      {"1\u00A02", kNaN},          {"-\u00A01", kNaN},         // inside the number, white space is not skipped
+      {"\u180E" "1", kNaN},        {"1\u200B", kNaN},         // not white space to JavaScript
+      {"\xc2\x85" "1", kNaN},     {"1\u2060", kNaN},          {"\x1f" "1", kNaN},
+      {"\xc2" "1", kNaN},          {"1\xa0", kNaN},           // halves of U+00A0
   };
   for (const auto& c : cases) {
     const double got = parseJsNumber(c.text);

@@ -110,6 +110,11 @@ TEST(TexturePack, ReadingBuildsThePackFromTheAcceptedImages) {
   EXPECT_EQ(r.rejected[1].file, "Stony Pack/dirt.png");
   EXPECT_EQ(rejectionSummary(r.rejected), "Stony Pack/grass.png: no texture called \"grass\" in this game (+1 more)");
 
+  // The resolution is that of the tiles kept: a large image a later file replaced does not count,
+  // or the pack would load back at another resolution than it played at.
+  const PackImage replaced[] = {{"P/stone.png", sized(128, 128)}, {"P/stone.png", sized(16, 16)}};
+  EXPECT_EQ(readTexturePack("P", replaced).pack->resolution, 16);
+
   const PackRejection one[] = {{"a.png", "24x24 is not square"}};
   EXPECT_EQ(rejectionSummary(one), "a.png: 24x24 is not square");
   EXPECT_EQ(rejectionSummary({}), "");
@@ -128,6 +133,9 @@ TEST(TexturePack, IdsAndNames) {
       {"!!!", "texture-pack", "!!!"},
       {"Ünïcode Pack 2", "n-code-pack-2", "Ünïcode Pack 2"},
       {std::string(60, 'a'), "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", nullptr},
+      // Cut to 48 characters first, then trimmed: an id never ends in a hyphen.
+      {std::string(47, 'a') + " b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", nullptr},
+      {"--" + std::string(47, 'a') + "!!b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", nullptr},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(packIdFor(c.name), c.id) << c.name;

@@ -35,6 +35,9 @@ TEST(CliBotSweep, RefusesBadArguments) {
       {{"--difficulty", "easy"},
        "cairnfall: bot-sweep: unknown difficulty 'easy' (known: recruit, regular, veteran, hardened)\n"},
       {{"--bots"}, "cairnfall: --bots needs a value\n"},
+      {{"--seeds", "2.5"}, "cairnfall: bot-sweep: --seeds must be a whole number from 1 to 1000\n"},
+      {{"--bots", "3.1"}, "cairnfall: bot-sweep: --bots must be a whole number from 1 to 64\n"},
+      {{"--themes", "grass,\x1b[2Jmoon"}, "cairnfall: bot-sweep: unknown theme '\\x1b[2Jmoon'\n"},
   };
   for (const auto& c : cases) {
     const CliResult r = cmdBotSweep(c.args);

@@ -62,6 +62,13 @@ TEST(CliSim, RefusesBadArguments) {
       {{"--difficulty"}, "cairnfall: --difficulty needs a value\n"},
       {{"--bots", "-1"}, "cairnfall: sim: --bots must be a whole number from 0 to 64\n"},
       {{"--bots", "1e9"}, "cairnfall: sim: --bots must be a whole number from 0 to 64\n"},
+      {{"--bots", "2.5"}, "cairnfall: sim: --bots must be a whole number from 0 to 64\n"},
+      {{"--bots", ""}, "cairnfall: sim: --bots must be a whole number from 0 to 64\n"},
+      // Echoed text shows control characters escaped, and broken UTF-8 as a browser decodes it.
+      {{"--world", "moon\n\x1b[31mred"}, "cairnfall: sim: unknown world 'moon\\n\\x1b[31mred' (known: test, map)\n"},
+      {{"--difficulty", "\t\r\x7f\\\xc2\x9b\xe2\x82"},
+       "cairnfall: sim: unknown difficulty '\\t\\r\\x7f\\\\\\x9b\xef\xbf\xbd' (known: recruit, regular, veteran, hardened)\n"},
+      {{"--script", "/nonexistent/\x07.txt"}, "cairnfall: sim: cannot read script '/nonexistent/\\x07.txt'\n"},
   };
   for (const auto& c : cases) {
     const CliResult r = cmdSim(c.args);
@@ -78,6 +85,14 @@ TEST(CliSim, RefusesBadArguments) {
   const CliResult folder = cmdSim({"--script", tmp.path().string()});
   EXPECT_EQ(folder.exitCode, 2);
   EXPECT_EQ(folder.err, "cairnfall: sim: cannot read script '" + tmp.path().string() + "'\n");
+}
+
+// The rules id comes back in the summary as given; broken UTF-8 in it reads as a browser reads it
+// instead of stopping the tool.
+TEST(CliSim, TheRulesIdComesBackAsABrowserReadsIt) {
+  const CliResult r = cmdSim({"--seconds", "0", "--rules", "ff\xff" "a\xe2\x82"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["rules"], "ff\xef\xbf\xbd" "a\xef\xbf\xbd");
 }
 
 // Bots play a generated map headless, and the summary reports each one.

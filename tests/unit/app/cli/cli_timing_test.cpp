@@ -16,7 +16,9 @@ TEST(CliTiming, TimesEveryChunkOfTheMap) {
   EXPECT_GT(j["vertices"].get<int>(), 0);
   EXPECT_GE(j["generateMs"].get<double>(), 0);
   for (const auto& bad : std::vector<std::vector<std::string>>{{"s1"}, {"s1", "grass", "--repeat", "0"},
-                                                               {"s1", "grass", "--repeat", "x"}}) {
+                                                               {"s1", "grass", "--repeat", "x"},
+                                                               {"s1", "grass", "--repeat", "2.9"},
+                                                               {"s1", "grass", "--repeat", ""}}) {
     EXPECT_EQ(cmdTiming(bad).exitCode, 2);
   }
 }

@@ -18,6 +18,9 @@ TEST(PageQuery, ReadsLikeUrlSearchParams) {
       {"?&&=x&flag&theme=", {{"flag", ""}, {"theme", ""}}},       // empty names skipped
       {"?seed=caf%C3%A9", {{"seed", "caf\xc3\xa9"}}},
       {"?seed=%FF", {{"seed", "\xef\xbf\xbd"}}},                  // a bad byte becomes U+FFFD
+      {"?seed=%E2%82z", {{"seed", "\xef\xbf\xbdz"}}},             // a cut sequence: one U+FFFD for it
+      {"?seed=%C0%80", {{"seed", "\xef\xbf\xbd\xef\xbf\xbd"}}},
+      {"?seed=%F0%9F%99%E2%82%AC", {{"seed", "\xef\xbf\xbd\xe2\x82\xac"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(parsePageQuery(c.search), c.expected) << c.search;
 }

@@ -104,6 +104,29 @@ TEST(AimSettingsStore, SaveKeepsTheRestOfARecordWithAnOverflowingNumber) {
   EXPECT_EQ(record["aim"]["adsMul"], AimSettings{}.adsMul);
 }
 
+// A record nested far deeper than the game ever writes: the deep fields read as absent, the rest
+// is restored, and saving writes the rest back.
+TEST(AimSettingsStore, FieldsNestedTooDeepReadAsAbsent) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  MemoryStorage storage;
+  storage.set(kSettingsStorageKey,
+              R"({"fov":95,"deep":)" + deep + R"(,"aim":{"adsMul":0.9,"zoom":)" + deep + R"(,"invertY":true}})");
+  AimSettings s;
+  restoreAimSettings(storage, s);
+  EXPECT_EQ(s.adsMul, 0.9);
+  EXPECT_TRUE(s.invertY);
+  saveAimSettings(storage, s);
+  const auto record = nlohmann::json::parse(storage.get(kSettingsStorageKey).value_or(""), nullptr, false);
+  ASSERT_TRUE(record.is_object());
+  EXPECT_EQ(record["fov"], 95);
+  EXPECT_FALSE(record.contains("deep"));
+  EXPECT_EQ(record["aim"]["adsMul"], 0.9);
+
+  AimSettings fromText;
+  applyAimSettingsText(R"({"invertY":true,"zoom":)" + deep + "}", fromText);
+  EXPECT_TRUE(fromText.invertY);
+}
+
 TEST(AimSettingsStore, SaveReplacesAnUnreadableRecord) {
   MemoryStorage storage;
   storage.set(kSettingsStorageKey, "not json");
