@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/json_fields.hpp"
+#include "core/json_read.hpp"
 #include "net/room_rules.hpp"
 #include "net/text_filter.hpp"
 
@@ -252,7 +253,7 @@ void RelayClient::relayOpened(double) {
 
 void RelayClient::receive(std::string_view text, RoomSource source, double nowMs) {
   if (source == RoomSource::relay && !inbound_.accept(text, Carrier::relay, nowMs)) return;
-  const Json frame = Json::parse(text, nullptr, false);
+  const Json frame = parseJsonForgiving(text);
   if (frame.is_discarded() || !frame.is_object() || !frame.contains("t") || !frame["t"].is_string()) return;
   if (seenNonce(frame)) return;
   handle(frame, source, nowMs);
@@ -276,6 +277,8 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
       isHost_ = true;
       keyToId_[clientKey_] = 1;
       memberSeen_[meId_] = nowMs;
+      // The roster may still list us under the id we had as a guest.
+      if (old != meId_) removeMember(old);
       if (std::none_of(members_.begin(), members_.end(), [&](const RoomMember& m) { return m.id == meId_; }))
         members_.insert(members_.begin(), {meId_, myName_, spectating_});
     }
@@ -295,6 +298,8 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
       for (const Json& m : capList(*it, 64)) {
         const auto id = intField(m, "id");
         if (!id || !memberId(*id)) continue;
+        // An id listed twice is one member: the first entry stands.
+        if (std::any_of(list.begin(), list.end(), [&](const RoomMember& e) { return e.id == *id; })) continue;
         list.push_back({*id, cleanName(stringField(m, "name")), boolField(m, "spec")});
       }
     }

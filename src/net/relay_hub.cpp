@@ -7,6 +7,7 @@
 #include "config/relay.hpp"
 #include "core/utf16.hpp"
 #include "core/json_fields.hpp"
+#include "core/json_read.hpp"
 
 namespace cf {
 namespace {
@@ -156,6 +157,9 @@ RelayFrameResult RelayHub::onFrame(RelaySocket socket, std::string_view text, do
   me->tokens -= 1;
 
   if (utf16Length(text) > static_cast<std::size_t>(kSecurity.frameMaxBytes)) return refuse();
+  // Nothing the room sends nests deep; a frame that does is refused before the parser and the
+  // writer recurse through it.
+  if (jsonNesting(text) > static_cast<std::size_t>(kJsonReadCaps.maxDepth)) return refuse();
   Json frame = Json::parse(text, nullptr, false);
   if (frame.is_discarded() || !frame.is_object()) return refuse();
   const auto t = frame.find("t");
@@ -200,7 +204,6 @@ RelayFrameResult RelayHub::onFrame(RelaySocket socket, std::string_view text, do
           result.out.push_back({socket, welcome(1, true)});
         }
       }
-      frame.erase("hk");
     }
   } else if (type == "chat" || type == "dm") {
     if (!nameOk || !fieldWithin(frame, "text", static_cast<std::size_t>(kSecurity.chatChars), false)) return refuse();
@@ -216,6 +219,8 @@ RelayFrameResult RelayHub::onFrame(RelaySocket socket, std::string_view text, do
     if (fieldWithin(frame, "rules", kRoomModeMax, true) && (room->playing || type == "lobby")) room->mode = rules;
   }
 
+  // A host key is never forwarded, whatever frame carries it.
+  frame.erase("hk");
   frame["rf"] = me->id;
   const std::string out = dumpJson(frame);
   const auto to = frame.find("to");

@@ -3,9 +3,9 @@
 //
 // It is sounder than a blind forwarder: every forwarded frame is a JSON object with a string `t`
 // of a known type, stamped with `rf`, the sender's member id (whatever the sender wrote there);
-// frames the relay itself sends carry no `rf`. A hello's host key `hk` is kept by the relay and
-// never forwarded; "lock" and "rosterReq" are answered by the relay, not forwarded. A frame with
-// an integer `to` goes only to that member. Text lengths count UTF-16 code units.
+// frames the relay itself sends carry no `rf`. A hello's host key `hk` is kept by the relay, and no
+// frame is forwarded with an `hk`; "lock" and "rosterReq" are answered by the relay, not forwarded.
+// A frame with an integer `to` goes only to that member. Text lengths count UTF-16 code units.
 #pragma once
 
 #include <cstdint>

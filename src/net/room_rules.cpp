@@ -50,9 +50,11 @@ std::optional<std::string> normalizeRelayAddress(std::string_view text) {
   const std::string scheme = lowerAscii(std::string_view(s).substr(0, colon));
   if (scheme != "https" && scheme != "http" && scheme != "wss" && scheme != "ws") return std::nullopt;
   std::string rest = s.substr(colon + 3);
-  // The query and fragment are no part of the address; a user part or a blank is refused.
+  // The query and fragment are no part of the address; a user part, a blank or a control
+  // character is refused.
   rest = rest.substr(0, rest.find_first_of("?#"));
-  if (rest.find_first_of("@ ") != std::string::npos) return std::nullopt;
+  if (std::any_of(rest.begin(), rest.end(), [](unsigned char c) { return c == '@' || c <= ' ' || c == 0x7f; }))
+    return std::nullopt;
   const auto slash = rest.find('/');
   const std::string host = rest.substr(0, slash);
   std::string path = slash == std::string::npos ? "" : rest.substr(slash);
@@ -66,14 +68,18 @@ std::optional<std::string> normalizeRelayAddress(std::string_view text) {
     if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), ::isdigit) || std::stoi(port) > 65535)
       return std::nullopt;
   }
-  while (!path.empty() && path.back() == '/') path.pop_back();
-  for (const std::string_view tail : {std::string_view("/join"), std::string_view("/healthz"), std::string_view("/roominfo")}) {
-    if (endsWithIgnoringCase(path, tail)) {
-      path.erase(path.size() - tail.size());
-      break;
+  // Until no such ending is left ("/join/join" too), so the form reads back as itself.
+  for (bool cut = true; cut;) {
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    cut = false;
+    for (const std::string_view tail : {std::string_view("/join"), std::string_view("/healthz"), std::string_view("/roominfo")}) {
+      if (endsWithIgnoringCase(path, tail)) {
+        path.erase(path.size() - tail.size());
+        cut = true;
+        break;
+      }
     }
   }
-  while (!path.empty() && path.back() == '/') path.pop_back();
   return scheme + "://" + lowerAscii(host) + path;
 }
 

@@ -113,6 +113,24 @@ TEST(RelayClient, DuplicatesChatDirectMessagesAndDeploys) {
   EXPECT_TRUE(dmsB.empty());
 }
 
+TEST(RelayClient, RelayWelcomesAndRostersKeepOneRecordPerMember) {
+  RelayClient c(seeded("w"));
+  c.setName("Me");
+  c.join("room", 0);
+  c.receive(R"({"t":"welcome","id":2,"host":false})", RoomSource::relay, 10);
+  c.receive(R"({"t":"roster","members":[{"id":1,"name":"Host"},{"id":2,"name":"Me"},{"id":2,"name":"Twin"}],"hostId":1,"rf":1})",
+            RoomSource::relay, 20);
+  ASSERT_EQ(c.members().size(), 2u) << "an id listed twice is one member";
+  EXPECT_EQ(c.members()[1].name, "Me");
+  // The host left and the relay made us the host: our guest record goes.
+  c.receive(R"({"t":"welcome","id":1,"host":true})", RoomSource::relay, 30);
+  EXPECT_TRUE(c.hosting());
+  std::vector<int> ids;
+  for (const RoomMember& m : c.members()) ids.push_back(m.id);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 2), 0) << "no record under the old id";
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 1), 1);
+}
+
 TEST(RelayClient, PruningTrustsTheRelaysList) {
   Room room;
   RelayClient a(seeded("a")), b(seeded("b"));

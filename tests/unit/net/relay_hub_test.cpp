@@ -51,6 +51,8 @@ TEST(RelayHub, ForwardingStampsRfStripsHkAndRoutesTo) {
   r = hub.onFrame(1, R"({"t":"hello","id":1,"name":"Host","hk":"secret-host-key"})", 2);
   for (const RelayDelivery& d : r.out) EXPECT_EQ(d.text.find("secret-host-key"), std::string::npos);
   EXPECT_FALSE(framesTo(r.out, 2).at(0).contains("hk"));
+  r = hub.onFrame(1, R"({"t":"chat","text":"x","hk":"secret-host-key"})", 2);
+  EXPECT_FALSE(framesTo(r.out, 2).at(0).contains("hk")) << "whatever frame carries it";
   // A direct message reaches its addressee only.
   r = hub.onFrame(1, R"({"t":"dm","to":3,"text":"hi"})", 3);
   ASSERT_EQ(r.out.size(), 1u);
@@ -61,6 +63,23 @@ TEST(RelayHub, ForwardingStampsRfStripsHkAndRoutesTo) {
   hub.join(4, "R", 4);
   r = hub.onFrame(4, R"({"t":"hello","name":"Host","hk":"secret-host-key"})", 5);
   EXPECT_TRUE(framesTo(r.out, 4).empty()) << "id 1 is taken: no second host";
+}
+
+TEST(RelayHub, AFrameNestedDeepIsRefusedBeforeItIsRead) {
+  RelayHub hub("t");
+  hub.join(1, "R", 0);
+  hub.join(2, "R", 0);
+  const auto nested = [](int depth) {
+    return R"({"t":"chat","text":"x","pad":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  };
+  EXPECT_FALSE(hub.onFrame(2, nested(30), 0).refused);
+  EXPECT_TRUE(hub.onFrame(2, nested(40), 0).refused);
+  // Deep enough to overflow a recursive reader's stack, and within the frame size.
+  const RelayFrameResult r = hub.onFrame(2, nested(16300), 0);
+  EXPECT_TRUE(r.refused);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_FALSE(hub.onFrame(2, R"({"t":"chat","text":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})", 0).refused)
+      << "brackets inside strings do not count";
 }
 
 TEST(RelayHub, RefusesWhatIsNotARoomFrame) {

@@ -20,8 +20,14 @@ TEST(RoomRules, RelayAddressesHaveOneForm) {
       {"https://user@host", std::nullopt},
       {"https://host:99999", std::nullopt},
       {"", std::nullopt},
+      {"https://host/a/join/join", "https://host/a"},
+      {"https://host/re\nlay", std::nullopt},
+      {"https://ho\tst", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(normalizeRelayAddress(c.in), c.out) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(normalizeRelayAddress(c.in), c.out) << c.in;
+    if (c.out) EXPECT_EQ(normalizeRelayAddress(*c.out), c.out) << "one form: " << c.in;
+  }
 }
 
 TEST(RoomRules, CodesKeysAndInviteLinks) {
