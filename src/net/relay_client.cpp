@@ -6,6 +6,7 @@
 
 #include "core/json_fields.hpp"
 #include "core/json_read.hpp"
+#include "core/utf16.hpp"
 #include "net/room_rules.hpp"
 #include "net/text_filter.hpp"
 
@@ -41,6 +42,36 @@ std::string base36(double v, std::size_t digits) {
   if (out.size() > digits) out = out.substr(out.size() - digits);
   while (out.size() < digits) out.insert(out.begin(), '0');
   return out;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::size_t kPickMax = 32;
+constexpr std::size_t kLevelTextMax = 24;
+constexpr std::size_t kThumbnailMax = 16384;
+
+// Control characters stripped, then cut to `max` UTF-16 units.
+std::string lobbyText(std::string_view text, std::size_t max) {
+  std::string out;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) out += c;
+  }
+  return truncateUtf16(out, max);
+}
+
+LobbyInfo readLobby(const Json& frame) {
+  LobbyInfo lobby;
+  lobby.bots = std::clamp(intField(frame, "bots").value_or(0), 0, 64);
+  lobby.rules = lobbyText(stringField(frame, "rules", "ffa"), kPickMax);
+  lobby.pick = lobbyText(stringField(frame, "pick", "random"), kPickMax);
+  lobby.levelName = lobbyText(stringField(frame, "name"), kLevelTextMax);
+  lobby.levelAuthor = lobbyText(stringField(frame, "author"), kLevelTextMax);
+  lobby.thumbnail = stringField(frame, "thumb");
+  if (utf16Length(lobby.thumbnail) > kThumbnailMax) lobby.thumbnail.clear();
+  return lobby;
 }
 
 }  // namespace
@@ -390,6 +421,19 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
     if (hooks_.onStart) hooks_.onStart(frame);
     return;
   }
+  if (t == "lobby") {
+    // The host's alone: through the relay it is whoever the relay marks as member 1.
+    if (isHost_ || (source == RoomSource::relay && intField(frame, "rf") != 1)) return;
+    if (hooks_.onLobby) hooks_.onLobby(readLobby(frame));
+    return;
+  }
+  if (t == "rematch") {
+    const int sender = source == RoomSource::relay && intField(frame, "rf") ? *intField(frame, "rf")
+                                                                              : intField(frame, "from").value_or(0);
+    if (sender == meId_) return;
+    if (hooks_.onRematchRequest) hooks_.onRematchRequest(sender, cleanName(stringField(frame, "name")));
+    return;
+  }
 }
 
 void RelayClient::applyMember(int id, std::string_view name, std::optional<std::string> key, bool spec, bool noBody,
@@ -511,6 +555,17 @@ void RelayClient::broadcastStart(double seed, std::string_view difficulty, int b
   start["n"] = nonce();
   post(start);
 }
+
+void RelayClient::broadcastLobby(const LobbyInfo& lobby) {
+  Json frame = {{"t", "lobby"}, {"bots", lobby.bots}, {"rules", lobby.rules}, {"pick", lobbyText(lobby.pick, kPickMax)}};
+  if (!lobby.levelName.empty()) frame["name"] = lobbyText(lobby.levelName, kLevelTextMax);
+  if (!lobby.levelAuthor.empty()) frame["author"] = lobbyText(lobby.levelAuthor, kLevelTextMax);
+  frame["thumb"] = utf16Length(lobby.thumbnail) > kThumbnailMax ? std::string() : lobby.thumbnail;
+  frame["n"] = nonce();
+  post(frame);
+}
+
+void RelayClient::requestRematch() { post(Json{{"t", "rematch"}, {"from", meId_}, {"name", myName_}, {"n", nonce()}}); }
 
 void RelayClient::matchEnded() {
   liveMatch_ = false;

@@ -31,6 +31,16 @@ struct RoomMember {
 
 enum class RoomSource : std::uint8_t { relay, channel };
 
+// What the host's lobby shows: bots, rules, the map pick, the chosen level and its picture.
+struct LobbyInfo {
+  int bots = 0;
+  std::string rules = "ffa";
+  std::string pick = "random";
+  std::string levelName;
+  std::string levelAuthor;
+  std::string thumbnail;  // the lobby picture as text, "" when none or too long
+};
+
 struct RelayClientHooks {
   std::function<void(const std::vector<RoomMember>&)> onRoster;
   std::function<void(int from, const std::string& name, const std::string& text)> onChat;
@@ -39,7 +49,10 @@ struct RelayClientHooks {
   std::function<void(const nlohmann::json& frame)> onStart;
   std::function<void(const nlohmann::json& frame)> onMatchInfo;
   std::function<void(RelayState, const std::string& relay)> onStatus;
+  std::function<void(const LobbyInfo&)> onLobby;
+  std::function<void(int from, const std::string& name)> onRematchRequest;
 };
+
 
 // Where the relays come from: the default (the origin that served the page), the page's `relay`
 // parameter, and whether the page itself came over https.
@@ -88,6 +101,10 @@ class RelayClient {
   void broadcastStart(double seed, std::string_view difficulty, int bots, double startedAt, std::string_view rules = "ffa",
                       std::string_view theme = "random");
   double matchEpoch() const { return matchEpoch_; }
+  // The host shows its lobby to the room.
+  void broadcastLobby(const LobbyInfo& lobby);
+  // Anyone, after a match: asks the room for another.
+  void requestRematch();
   void matchEnded();
   void setHostKey(std::string key) { hostKey_ = std::move(key); }
   void setLockKey(std::string key) { lockKey_ = std::move(key); }

@@ -131,6 +131,47 @@ TEST(RelayClient, RelayWelcomesAndRostersKeepOneRecordPerMember) {
   EXPECT_EQ(std::count(ids.begin(), ids.end(), 1), 1);
 }
 
+TEST(RelayClient, TheHostsLobbyAndRematchRequests) {
+  std::vector<LobbyInfo> lobbies;
+  std::vector<std::string> rematches;
+  RelayClient guest(seeded("lg"), {.onLobby = [&](const LobbyInfo& l) { lobbies.push_back(l); },
+                                   .onRematchRequest = [&](int from, const std::string& name) {
+                                     rematches.push_back(std::to_string(from) + " " + name);
+                                   }});
+  guest.join("room", 0);
+  guest.receive(R"({"t":"welcome","id":3,"host":false})", RoomSource::relay, 1);
+  RelayClient host(seeded("lh"));
+  host.host(std::string_view("room"), 0);
+  LobbyInfo lobby;
+  lobby.bots = 6;
+  lobby.rules = "tdm";
+  lobby.pick = "village\x07";
+  lobby.levelName = "A name longer than twenty-four";
+  lobby.thumbnail = std::string(16385, 'x');
+  host.broadcastLobby(lobby);
+  const auto frames = host.takeRelayFrames();
+  ASSERT_EQ(frames.size(), 1u);
+  nlohmann::json sent = nlohmann::json::parse(frames[0]);
+  sent["rf"] = 1;
+  guest.receive(sent.dump(), RoomSource::relay, 2);
+  ASSERT_EQ(lobbies.size(), 1u);
+  EXPECT_EQ(lobbies[0].bots, 6);
+  EXPECT_EQ(lobbies[0].pick, "village") << "control characters stripped";
+  EXPECT_EQ(lobbies[0].levelName, "A name longer than twent");
+  EXPECT_EQ(lobbies[0].thumbnail, "") << "an over-long picture is replaced";
+  sent["rf"] = 2;
+  sent["n"] = 77;
+  guest.receive(sent.dump(), RoomSource::relay, 3);
+  EXPECT_EQ(lobbies.size(), 1u) << "a lobby from a guest is not the host's";
+
+  host.setName("Hosty");
+  host.requestRematch();
+  nlohmann::json ask = nlohmann::json::parse(host.takeRelayFrames().back());
+  ask["rf"] = 1;
+  guest.receive(ask.dump(), RoomSource::relay, 4);
+  EXPECT_EQ(rematches, std::vector<std::string>{"1 Hosty"});
+}
+
 TEST(RelayClient, PruningTrustsTheRelaysList) {
   Room room;
   RelayClient a(seeded("a")), b(seeded("b"));
