@@ -200,6 +200,28 @@ void RelayClient::dispose() {
   network_ = nullptr;
 }
 
+std::optional<std::string> RelayClient::takeRelayNotice() {
+  auto notice = dialer_ ? dialer_->takeNotice() : std::nullopt;
+  if (notice) lastNotice_ = *notice;
+  return notice;
+}
+
+RelayInfo RelayClient::relayInfo() const {
+  RelayInfo info;
+  if (!dialer_) return info;
+  info.current = dialer_->relay();
+  info.label = relayLabel(info.current);
+  info.host = info.label.substr(0, info.label.find('/'));
+  for (const std::string& r : dialer_->spentRelays()) info.spent.push_back(relayLabel(r));
+  info.notice = lastNotice_;
+  if (prefs_) {
+    for (const SavedRelay& r : prefs_->saved()) info.fromLink |= r.url == info.current && r.fromLink;
+    info.linkWarning = linkRelayCaution(info.current, route_.defaultRelay, route_.pageHost, *prefs_);
+  }
+  info.status = dialer_->state();
+  return info;
+}
+
 std::optional<std::string> RelayClient::setRoomLock(bool on) {
   if (on) {
     if (lockKey_.empty() || !validRoomKey(lockKey_)) lockKey_ = drawRoomCode(16, random_);

@@ -60,6 +60,19 @@ struct RelayRoute {
   std::string defaultRelay;
   std::optional<std::string> queryRelay;
   bool pageHttps = false;
+  std::string pageHost;  // host[:port] of the page, for the link-relay caution
+};
+
+// The room's relay as panels show it.
+struct RelayInfo {
+  std::string current;       // the relay in use or being dialled ("" without carriers)
+  std::string label;         // its relay label
+  std::string host;          // its host[:port]
+  std::vector<std::string> spent;  // labels of relays that ran out of quota in this room
+  std::string notice;        // the last fail-over notice, kept until a newer one
+  bool fromLink = false;     // it came with an invite link and the player has not kept it
+  std::optional<std::string> linkWarning;
+  RelayState status = RelayState::off;
 };
 
 class RelayClient {
@@ -136,11 +149,10 @@ class RelayClient {
   const std::string& lockKey() const { return lockKey_; }
   const std::string& hostKey() const { return hostKey_; }
   RelayState status() const { return dialer_ ? dialer_->state() : RelayState::off; }
-  // The relay in use or being dialled ("" without carriers).
-  std::string relayInfo() const { return dialer_ ? dialer_->relay() : std::string(); }
+  RelayInfo relayInfo() const;
   const RelayDialer* dialer() const { return dialer_.get(); }
   // Pending texts for the interface, each once.
-  std::optional<std::string> takeRelayNotice() { return dialer_ ? dialer_->takeNotice() : std::nullopt; }
+  std::optional<std::string> takeRelayNotice();
   std::optional<std::string> takeLockRefusal() { return dialer_ ? dialer_->takeLockRefusal() : std::nullopt; }
 
  private:
@@ -192,6 +204,7 @@ class RelayClient {
   std::unique_ptr<RoomChannel> channel_;
   std::unique_ptr<RelayDialer> dialer_;
   double nextPoll_ = 0;
+  std::string lastNotice_;
 };
 
 }  // namespace cf

@@ -135,7 +135,8 @@ void startRoom(const std::map<std::string, std::string>& query, const std::strin
       [engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); }, std::move(hooks));
   // A relay that came with a link is saved as the link's, chosen only when none is.
   if (link.relay) room->prefs.addFromLink(*link.relay);
-  room->client->connect(room->network, room->prefs, {room->origin, link.relay, cf_room_page_https() != 0});
+  room->client->connect(room->network, room->prefs,
+                        {room->origin, link.relay, cf_room_page_https() != 0, readString(cf_room_host)});
   room->client->setName(name);
   if (link.key) room->client->acceptInviteKey(*link.key);
   const double now = emscripten_get_now();
@@ -160,7 +161,7 @@ void tickRoom() {
   }
   if (const auto refusal = c.takeLockRefusal()) room->notice = *refusal;
   std::string notice = room->notice;
-  if (const auto caution = linkRelayCaution(c.relayInfo(), room->origin, readString(cf_room_host), room->prefs))
+  if (const auto caution = c.relayInfo().linkWarning)
     notice = "CAUTION — " + *caution + (notice.empty() ? "" : " " + notice);
 
   nlohmann::json roster = nlohmann::json::array();

@@ -308,6 +308,36 @@ TEST(RelayClientCarriers, AStartReachesTheRoomAndALateJoinerSpectatesWithTheMatc
   EXPECT_EQ(host.matchEpoch(), 0);
 }
 
+TEST(RelayClientCarriers, TheRelayAsPanelsShowItAfterALinkAndAFailOver) {
+  testing::FakeRoomNetwork net;
+  MemoryStorage storage;
+  RelayPrefs prefs(storage);
+  prefs.addFromLink("https://stranger.test/r");  // the page was opened from an invite link naming it
+  net.answers["https://stranger.test/r/healthz"] = {429, "", false, 5};
+  RelayClient c(seeded("ri"));
+  c.connect(net, prefs, {"https://page.test", "https://stranger.test/r", false, "page.test"});
+  c.join("abcd", net.now());
+  RelayInfo info = c.relayInfo();
+  EXPECT_EQ(info.current, "https://stranger.test/r");
+  EXPECT_EQ(info.label, "stranger.test/r");
+  EXPECT_EQ(info.host, "stranger.test");
+  EXPECT_TRUE(info.fromLink);
+  EXPECT_TRUE(info.linkWarning.has_value());
+  EXPECT_EQ(info.status, RelayState::connecting);
+  net.last()->raise(SocketEventKind::error);
+  for (int i = 0; i < 5; ++i) {
+    net.clock += 100;
+    c.tick();
+  }
+  ASSERT_TRUE(c.takeRelayNotice());
+  info = c.relayInfo();
+  EXPECT_EQ(info.current, "https://page.test");
+  EXPECT_EQ(info.spent, std::vector<std::string>{"stranger.test/r"});
+  EXPECT_EQ(info.notice, "relay stranger.test/r is out of quota — trying page.test") << "kept after it was taken";
+  EXPECT_FALSE(info.fromLink);
+  EXPECT_FALSE(info.linkWarning.has_value()) << "the default relay needs no caution";
+}
+
 TEST(RelayClientCarriers, LockingAndInviteKeys) {
   testing::FakeRoomNetwork net;
   MemoryStorage storage;
