@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/page/page_query.hpp"
+#include "core/page_query.hpp"
 #include "app/page/page_request.hpp"
 #include "config/match_envelope.hpp"
 #include "config/modes.hpp"

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "config/network_limits.hpp"
+#include "core/page_query.hpp"
 #include "static_files.hpp"
 
 namespace cf::server {
@@ -159,39 +160,26 @@ double relayNowMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-std::optional<std::string> queryParam(std::string_view target, std::string_view name) {
+std::string queryParam(std::string_view target, const std::string& name) {
   const auto q = target.find('?');
-  if (q == std::string_view::npos) return std::nullopt;
-  std::string_view rest = target.substr(q + 1);
-  while (!rest.empty()) {
-    const auto amp = rest.find('&');
-    const std::string_view pair = rest.substr(0, amp);
-    rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
-    const auto eq = pair.find('=');
-    if (pair.substr(0, eq) != name) continue;
-    std::string raw(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
-    for (char& c : raw) {
-      if (c == '+') c = ' ';
-    }
-    std::string decoded;
-    if (!percentDecode(raw, decoded)) return std::nullopt;
-    return decoded;
-  }
-  return std::nullopt;
+  if (q == std::string_view::npos) return {};
+  const auto params = parsePageQuery(target.substr(q));
+  const auto it = params.find(name);
+  return it == params.end() ? std::string() : it->second;
 }
 
 std::optional<std::string> relayAnswer(Relay& relay, std::string_view path, std::string_view target) {
   if (path == "/healthz") return relay.hub.healthz();
   if (path == "/rooms") return relay.hub.rooms(relayNowMs());
-  if (path == "/roominfo") return relay.hub.roomInfo(queryParam(target, "room").value_or(""), relayNowMs());
+  if (path == "/roominfo") return relay.hub.roomInfo(queryParam(target, "room"), relayNowMs());
   return std::nullopt;
 }
 
 int joinRoom(beast::tcp_stream&& stream, http::request<http::string_body>&& req, const std::shared_ptr<Relay>& relay,
              std::shared_ptr<const void> hold) {
   const std::string_view target(req.target().data(), req.target().size());
-  const std::string room = queryParam(target, "room").value_or("");
-  const std::string key = queryParam(target, "rk").value_or("");
+  const std::string room = queryParam(target, "room");
+  const std::string key = queryParam(target, "rk");
   const RelayJoinCheck check = relay->hub.canJoin(room, key, relayNowMs());
   if (!check.ok) {
     // Refused during the handshake: the socket never opens.

@@ -31,8 +31,8 @@ struct Relay {
   void closeAll();
 };
 
-// A query parameter of a request target, percent-decoded; nothing when absent or malformed.
-std::optional<std::string> queryParam(std::string_view target, std::string_view name);
+// A query parameter of a request target, read as the page reads its own address ("" when absent).
+std::string queryParam(std::string_view target, const std::string& name);
 
 // Milliseconds of the steady clock, for the rooms' buckets and locks.
 double relayNowMs();

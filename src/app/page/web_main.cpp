@@ -15,7 +15,7 @@
 #include "ui/hud_dom.hpp"
 #include "app/game.hpp"
 #include "app/page/page_globals.hpp"
-#include "app/page/page_query.hpp"
+#include "core/page_query.hpp"
 #include "app/page/page_request.hpp"
 #include "app/page/web_probes.hpp"
 #include "core/version.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/page/page_query.hpp"
+#include "core/page_query.hpp"
 
 namespace cf {
 namespace {

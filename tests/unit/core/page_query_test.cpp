@@ -1,4 +1,4 @@
-#include "app/page/page_query.hpp"
+#include "core/page_query.hpp"
 
 #include <gtest/gtest.h>
 

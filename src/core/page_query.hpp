@@ -1,4 +1,5 @@
-// PageQuery: the parameters of the page's address ("?seed=s1&theme=grass"), read forgivingly.
+// PageQuery: the parameters of an address's query ("?seed=s1&theme=grass"), read forgivingly, as the
+// page reads its own address and the relay reads the addresses it is asked for.
 #pragma once
 
 #include <map>

@@ -1,4 +1,4 @@
-#include "app/page/page_query.hpp"
+#include "core/page_query.hpp"
 
 #include "core/hex.hpp"
 #include "core/utf16.hpp"
