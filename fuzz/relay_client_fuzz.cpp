@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/relay.hpp"
+#include "net/wire_codec.hpp"
 #include "core/utf16.hpp"
 #include "fuzz_check.hpp"
 #include "net/relay_client.hpp"
@@ -42,7 +42,7 @@ void checkSent(const std::vector<std::string>& frames, bool relay) {
     const Json j = Json::parse(text, nullptr, false);
     FUZZ_CHECK(!j.is_discarded() && j.is_object() && j.contains("t") && j["t"].is_string());
     const std::string t = j["t"];
-    FUZZ_CHECK(std::find(cf::kRelayMessageTypes.begin(), cf::kRelayMessageTypes.end(), t) != cf::kRelayMessageTypes.end());
+    FUZZ_CHECK(cf::wireKind(t) != nullptr);
     FUZZ_CHECK(t != "welcome" && t != "locked");
     FUZZ_CHECK(!j.contains("rf"));
     if (j.contains("hk")) FUZZ_CHECK(relay && t == "hello");

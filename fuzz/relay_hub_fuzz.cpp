@@ -13,6 +13,7 @@
 
 #include "config/network_limits.hpp"
 #include "config/relay.hpp"
+#include "net/wire_codec.hpp"
 #include "core/utf16.hpp"
 #include "fuzz_check.hpp"
 #include "net/relay_hub.hpp"
@@ -143,8 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Only JSON objects of a known type that members may send get through.
         FUZZ_CHECK(!sent.is_discarded() && sent.is_object() && sent["t"].is_string());
         const std::string type = sent["t"];
-        FUZZ_CHECK(std::find(cf::kRelayMessageTypes.begin(), cf::kRelayMessageTypes.end(), type) !=
-                   cf::kRelayMessageTypes.end());
+        FUZZ_CHECK(cf::wireKind(type) != nullptr);
         FUZZ_CHECK(type != "welcome" && type != "locked");
         FUZZ_CHECK(cf::utf16Length(text) <= static_cast<std::size_t>(cf::kSecurity.frameMaxBytes));
         std::size_t forwarded = 0;

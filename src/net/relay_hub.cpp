@@ -8,6 +8,7 @@
 #include "core/utf16.hpp"
 #include "core/json_fields.hpp"
 #include "core/json_read.hpp"
+#include "net/wire_codec.hpp"
 
 namespace cf {
 namespace {
@@ -19,11 +20,12 @@ constexpr std::size_t kRoomModeMax = 16;
 constexpr double kMsPerHour = 3600.0 * 1000.0;
 
 bool knownType(std::string_view t) {
-  return std::find(kRelayMessageTypes.begin(), kRelayMessageTypes.end(), t) != kRelayMessageTypes.end();
+  return wireKind(t) != nullptr;
 }
 
 bool relayOwnType(std::string_view t) {
-  return std::find(kRelayOwnTypes.begin(), kRelayOwnTypes.end(), t) != kRelayOwnTypes.end();
+  const WireKind* kind = wireKind(t);
+  return kind && kind->sender == WireSender::relay;
 }
 
 bool hasControl(std::string_view s) {
