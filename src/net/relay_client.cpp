@@ -9,6 +9,7 @@
 #include "core/utf16.hpp"
 #include "net/room_rules.hpp"
 #include "net/text_filter.hpp"
+#include "net/wire_codec.hpp"
 
 namespace cf {
 namespace {
@@ -306,8 +307,10 @@ void RelayClient::relayOpened(double) {
 
 void RelayClient::receive(std::string_view text, RoomSource source, double nowMs) {
   if (source == RoomSource::relay && !inbound_.accept(text, Carrier::relay, nowMs)) return;
-  const Json frame = parseJsonForgiving(text);
-  if (frame.is_discarded() || !frame.is_object() || !frame.contains("t") || !frame["t"].is_string()) return;
+  Json frame = parseJsonForgiving(text);
+  // A frame of no known type, or with a field of the wrong kind or out of its limits, is dropped
+  // whole (its lists are cut to their caps).
+  if (frame.is_discarded() || !checkWire(frame).ok) return;
   if (seenNonce(frame)) return;
   handle(frame, source, nowMs);
 }
@@ -579,7 +582,10 @@ void RelayClient::broadcastStart(double seed, std::string_view difficulty, int b
 }
 
 void RelayClient::broadcastLobby(const LobbyInfo& lobby) {
-  Json frame = {{"t", "lobby"}, {"bots", lobby.bots}, {"rules", lobby.rules}, {"pick", lobbyText(lobby.pick, kPickMax)}};
+  Json frame = {{"t", "lobby"},
+                {"bots", std::clamp(lobby.bots, 0, 64)},
+                {"rules", lobbyText(lobby.rules, kPickMax)},
+                {"pick", lobbyText(lobby.pick, kPickMax)}};
   if (!lobby.levelName.empty()) frame["name"] = lobbyText(lobby.levelName, kLevelTextMax);
   if (!lobby.levelAuthor.empty()) frame["author"] = lobbyText(lobby.levelAuthor, kLevelTextMax);
   frame["thumb"] = utf16Length(lobby.thumbnail) > kThumbnailMax ? std::string() : lobby.thumbnail;

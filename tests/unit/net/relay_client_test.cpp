@@ -172,6 +172,22 @@ TEST(RelayClient, TheHostsLobbyAndRematchRequests) {
   EXPECT_EQ(rematches, std::vector<std::string>{"1 Hosty"});
 }
 
+TEST(RelayClient, FramesOutsideTheMessageTableAreDroppedWhole) {
+  std::vector<std::string> heard;
+  RelayClient c(seeded("mt"), {.onChat = [&](int, const std::string&, const std::string& text) { heard.push_back(text); }});
+  c.join("room", 0);
+  const std::string longText(241, 'x');
+  for (const std::string& f : {R"({"t":"chat","from":2,"name":"A","text":")" + longText + R"(","n":1,"rf":2})",
+                               std::string(R"({"t":"chat","from":"two","text":"hi","n":2,"rf":2})"),
+                               std::string(R"({"t":"chat","from":2,"text":"hi","n":-4,"rf":2})"),
+                               std::string(R"({"t":"chatter","from":2,"text":"hi","n":3,"rf":2})")}) {
+    c.receive(f, RoomSource::relay, 10);
+  }
+  EXPECT_TRUE(heard.empty());
+  c.receive(R"({"t":"chat","from":2,"name":"A","text":"hi","n":5,"rf":2})", RoomSource::relay, 20);
+  EXPECT_EQ(heard, std::vector<std::string>{"hi"});
+}
+
 TEST(RelayClient, PruningTrustsTheRelaysList) {
   Room room;
   RelayClient a(seeded("a")), b(seeded("b"));
