@@ -27,7 +27,8 @@ function census(shot) {
 test('page draws the arena under the sky every frame with no console error', async () => {
   const browser = await launchBrowser();
   try {
-    const { page, errors } = await openPage(browser, server.url + '?world=test');
+    // No bots: a shot at the player would tint the picture red under the hurt feedback.
+    const { page, errors } = await openPage(browser, server.url + '?world=test&bots=0');
     await page.waitForFunction(() => (window.__cfFrames || 0) >= 30, null, { timeout: 20000 });
     const shot = await canvasPixels(page);
     assert.ok(isSky(shot.pixel(5, 5)), 'the top corner shows the sky colour');
