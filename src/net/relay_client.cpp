@@ -271,6 +271,7 @@ std::string RelayClient::host(std::optional<std::string_view> code, double nowMs
   code_ = c;
   isHost_ = true;
   meId_ = 1;
+  remoteStates_.setOwnId(meId_);
   identified_ = true;
   members_ = {{1, myName_, spectating_}};
   keyToId_[clientKey_] = 1;
@@ -288,6 +289,7 @@ void RelayClient::join(std::string_view code, double nowMs) {
   isHost_ = false;
   identified_ = false;
   meId_ = kProvisionalFrom + static_cast<int>(std::floor(random_() * kProvisionalSpan));
+  remoteStates_.setOwnId(meId_);
   members_.clear();
   lastPrune_ = nowMs;
   loadKeys();
@@ -328,6 +330,7 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
     if (!id || *id < 1) return;
     const int old = meId_;
     meId_ = *id;
+    remoteStates_.setOwnId(meId_);
     identified_ = true;
     if (boolField(frame, "host")) {
       isHost_ = true;
@@ -446,6 +449,12 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
     if (hooks_.onStart) hooks_.onStart(frame);
     return;
   }
+  if (t == "states" || t == "state") {
+    for (const RemoteStates::Shot& shot : remoteStates_.receive(frame)) {
+      if (hooks_.onRemoteShot) hooks_.onRemoteShot(shot);
+    }
+    return;
+  }
   if (t == "lobby") {
     // The host's alone: through the relay it is whoever the relay marks as member 1.
     if (isHost_ || (source == RoomSource::relay && intField(frame, "rf") != 1)) return;
@@ -494,6 +503,7 @@ void RelayClient::applyMember(int id, std::string_view name, std::optional<std::
 
 void RelayClient::removeMember(int id) {
   std::erase_if(members_, [&](const RoomMember& m) { return m.id == id; });
+  remoteStates_.forget(id);
   memberSeen_.erase(id);
   std::erase_if(keyToId_, [&](const auto& kv) { return kv.second == id; });
 }
@@ -591,6 +601,13 @@ void RelayClient::broadcastLobby(const LobbyInfo& lobby) {
   frame["thumb"] = utf16Length(lobby.thumbnail) > kThumbnailMax ? std::string() : lobby.thumbnail;
   frame["n"] = nonce();
   post(frame);
+}
+
+void RelayClient::sendStates(const std::vector<RemoteState>& states) {
+  if (states.empty()) return;
+  Json list = Json::array();
+  for (const RemoteState& s : states) list.push_back(toWire(s));
+  post(Json{{"t", "states"}, {"s", std::move(list)}});
 }
 
 void RelayClient::requestRematch() { post(Json{{"t", "rematch"}, {"from", meId_}, {"name", myName_}, {"n", nonce()}}); }

@@ -18,6 +18,7 @@
 #include "net/inbound_limits.hpp"
 #include "net/relay_dialer.hpp"
 #include "net/relay_prefs.hpp"
+#include "net/remote_state.hpp"
 #include "platform/room_network.hpp"
 
 namespace cf {
@@ -51,6 +52,8 @@ struct RelayClientHooks {
   std::function<void(RelayState, const std::string& relay)> onStatus;
   std::function<void(const LobbyInfo&)> onLobby;
   std::function<void(int from, const std::string& name)> onRematchRequest;
+  // A remote body's new shot, to be drawn (and, for bots of the host, resolved) by the match.
+  std::function<void(const RemoteStates::Shot&)> onRemoteShot;
 };
 
 
@@ -114,6 +117,9 @@ class RelayClient {
   void broadcastStart(double seed, std::string_view difficulty, int bots, double startedAt, std::string_view rules = "ffa",
                       std::string_view theme = "random");
   double matchEpoch() const { return matchEpoch_; }
+  // This member's bodies (its own, and on the host its bots), as the packer chose them.
+  void sendStates(const std::vector<RemoteState>& states);
+  const RemoteStates& remoteStates() const { return remoteStates_; }
   // The host shows its lobby to the room.
   void broadcastLobby(const LobbyInfo& lobby);
   // Anyone, after a match: asks the room for another.
@@ -205,6 +211,7 @@ class RelayClient {
   std::unique_ptr<RelayDialer> dialer_;
   double nextPoll_ = 0;
   std::string lastNotice_;
+  RemoteStates remoteStates_;
 };
 
 }  // namespace cf

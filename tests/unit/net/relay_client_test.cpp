@@ -354,6 +354,55 @@ TEST(RelayClientCarriers, TheRelayAsPanelsShowItAfterALinkAndAFailOver) {
   EXPECT_FALSE(info.linkWarning.has_value()) << "the default relay needs no caution";
 }
 
+TEST(RelayClientCarriers, BodyStatesReachTheOthersMergedAndShotsFireOnce) {
+  testing::FakeRoomNetwork net;
+  MemoryStorage storage;
+  RelayPrefs prefs(storage);
+  std::vector<std::string> shots;
+  RelayClient host(seeded("sh"));
+  RelayClient guest(seeded("sg"), {.onRemoteShot = [&](const RemoteStates::Shot& s) {
+                                     shots.push_back(std::to_string(s.id) + " " + s.weapon);
+                                   }});
+  const RelayRoute route{"https://page.test", std::nullopt, false};
+  host.connect(net, prefs, route);
+  guest.connect(net, prefs, route);
+  host.host(std::string_view("play"), net.now());
+  guest.join("play", net.now());
+  const auto settle = [&] {
+    for (int i = 0; i < 3; ++i) {
+      net.clock += 100;
+      host.tick();
+      guest.tick();
+    }
+  };
+  net.dials[1]->raise(SocketEventKind::opened);
+  net.dials[1]->raise(SocketEventKind::message, R"({"t":"welcome","id":2,"host":false})");
+  settle();
+  ASSERT_EQ(guest.localId(), 2);
+  RemoteState me;
+  me.id = 1;
+  me.x = 4.567;
+  me.sk = "rifle:1";
+  RemoteState bot;
+  bot.id = 103;
+  bot.z = 9;
+  RemoteState forged;
+  forged.id = guest.localId();  // a state for the guest's own body is not the host's to give
+  forged.x = 50;
+  host.sendStates({me, bot, forged});
+  settle();
+  ASSERT_EQ(guest.remoteStates().ids(), (std::vector<int>{1, 103}));
+  EXPECT_EQ(guest.remoteStates().state(1)->x, 4.57);
+  EXPECT_EQ(shots, std::vector<std::string>{"1 rifle"});
+  RemoteState moved;
+  moved.id = 103;
+  moved.z = 10;
+  host.sendStates({me, moved});
+  settle();
+  EXPECT_EQ(guest.remoteStates().state(103)->z, 10);
+  EXPECT_EQ(shots.size(), 1u) << "the same shot sequence fires once";
+}
+
 TEST(RelayClientCarriers, LockingAndInviteKeys) {
   testing::FakeRoomNetwork net;
   MemoryStorage storage;
