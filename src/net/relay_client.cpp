@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "config/network_limits.hpp"
 #include "core/json_fields.hpp"
 #include "core/json_read.hpp"
 #include "core/utf16.hpp"
@@ -455,6 +456,20 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
     }
     return;
   }
+  if (t == "blocks") {
+    // `from` truncated to an integer (0 when not a number); through the relay its mark decides.
+    int from = 0;
+    if (const auto f = frame.find("from"); f != frame.end() && f->is_number()) from = static_cast<int>(std::trunc(f->get<double>()));
+    if (source == RoomSource::relay && intField(frame, "rf")) from = *intField(frame, "rf");
+    if (from == meId_) return;  // our own edits, come back
+    std::vector<WireEdit> edits;
+    for (const Json& e : frame["edits"]) {
+      const auto x = intField(e, "x"), y = intField(e, "y"), z = intField(e, "z"), b = intField(e, "b");
+      if (x && y && z && b && *b >= 0) edits.push_back({*x, *y, *z, *b});
+    }
+    if (hooks_.onBlocks) hooks_.onBlocks(from, cleanName(stringField(frame, "name")), edits, boolField(frame, "full"));
+    return;
+  }
   if (t == "lobby") {
     // The host's alone: through the relay it is whoever the relay marks as member 1.
     if (isHost_ || (source == RoomSource::relay && intField(frame, "rf") != 1)) return;
@@ -608,6 +623,31 @@ void RelayClient::sendStates(const std::vector<RemoteState>& states) {
   Json list = Json::array();
   for (const RemoteState& s : states) list.push_back(toWire(s));
   post(Json{{"t", "states"}, {"s", std::move(list)}});
+}
+
+void RelayClient::sendBlocks(const std::vector<WireEdit>& edits, bool full) {
+  // Each frame within the edit cap and, with room to spare for the other fields, the frame cap.
+  const std::size_t most = wireKind("blocks")->fields[0].most;
+  const std::size_t budget = static_cast<std::size_t>(kSecurity.frameMaxBytes) - 512;
+  const auto flush = [&](Json& list) {
+    Json frame = {{"t", "blocks"}, {"edits", std::move(list)}, {"from", meId_}, {"name", myName_}, {"n", nonce()}};
+    if (full) frame["full"] = true;
+    post(frame);
+    list = Json::array();
+  };
+  Json list = Json::array();
+  std::size_t size = 0;
+  for (const WireEdit& e : edits) {
+    Json one = {{"x", e.x}, {"y", e.y}, {"z", e.z}, {"b", e.b}};
+    const std::size_t length = one.dump().size() + 1;
+    if (!list.empty() && (list.size() >= most || size + length > budget)) {
+      flush(list);
+      size = 0;
+    }
+    list.push_back(std::move(one));
+    size += length;
+  }
+  if (!list.empty()) flush(list);
 }
 
 void RelayClient::requestRematch() { post(Json{{"t", "rematch"}, {"from", meId_}, {"name", myName_}, {"n", nonce()}}); }

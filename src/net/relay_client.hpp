@@ -32,6 +32,12 @@ struct RoomMember {
 
 enum class RoomSource : std::uint8_t { relay, channel };
 
+// One edited cell as it travels: the cell and its new block id.
+struct WireEdit {
+  int x = 0, y = 0, z = 0, b = 0;
+  friend bool operator==(const WireEdit&, const WireEdit&) = default;
+};
+
 // What the host's lobby shows: bots, rules, the map pick, the chosen level and its picture.
 struct LobbyInfo {
   int bots = 0;
@@ -54,6 +60,8 @@ struct RelayClientHooks {
   std::function<void(int from, const std::string& name)> onRematchRequest;
   // A remote body's new shot, to be drawn (and, for bots of the host, resolved) by the match.
   std::function<void(const RemoteStates::Shot&)> onRemoteShot;
+  // Cells another member edited (`full`: the host's replay of its whole terrain log).
+  std::function<void(int from, const std::string& name, const std::vector<WireEdit>& edits, bool full)> onBlocks;
 };
 
 
@@ -120,6 +128,9 @@ class RelayClient {
   // This member's bodies (its own, and on the host its bots), as the packer chose them.
   void sendStates(const std::vector<RemoteState>& states);
   const RemoteStates& remoteStates() const { return remoteStates_; }
+  // Cells this member edited; `full` for the host's replay to a newcomer. At most 2048 a frame: a
+  // longer list goes in several frames.
+  void sendBlocks(const std::vector<WireEdit>& edits, bool full = false);
   // The host shows its lobby to the room.
   void broadcastLobby(const LobbyInfo& lobby);
   // Anyone, after a match: asks the room for another.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/rng.hpp"
+#include "core/utf16.hpp"
 #include "net/relay_hub.hpp"
 #include "platform/native/memory_storage.hpp"
 #include "../../support/fake_room_network.hpp"
@@ -186,6 +187,46 @@ TEST(RelayClient, FramesOutsideTheMessageTableAreDroppedWhole) {
   EXPECT_TRUE(heard.empty());
   c.receive(R"({"t":"chat","from":2,"name":"A","text":"hi","n":5,"rf":2})", RoomSource::relay, 20);
   EXPECT_EQ(heard, std::vector<std::string>{"hi"});
+}
+
+TEST(RelayClient, EditedCellsGoInFramesWithinBothCapsAndOwnOnesAreIgnored) {
+  RelayClient host(seeded("bh"));
+  host.host(std::string_view("room"), 0);
+  std::vector<WireEdit> edits;
+  for (int i = 0; i < 3000; ++i) edits.push_back({i, 1, 2, 5});  // short edits: the 2048 cap binds
+  for (int i = 0; i < 3000; ++i) edits.push_back({-100000 - i, 250, 100000 + i, 4095});  // long ones: the frame cap
+  host.sendBlocks(edits, true);
+  const auto frames = host.takeRelayFrames();
+  ASSERT_GE(frames.size(), 4u);
+
+  std::vector<WireEdit> got;
+  std::vector<int> senders;
+  int replays = 0;
+  RelayClient guest(seeded("bg"), {.onBlocks = [&](int from, const std::string&, const std::vector<WireEdit>& e, bool full) {
+                                     replays += full;
+                                     senders.push_back(from);
+                                     got.insert(got.end(), e.begin(), e.end());
+                                   }});
+  guest.join("room", 0);
+  guest.receive(R"({"t":"welcome","id":2,"host":false})", RoomSource::relay, 1);
+  for (const std::string& f : frames) {
+    nlohmann::json j = nlohmann::json::parse(f);
+    EXPECT_LE(j["edits"].size(), 2048u);
+    EXPECT_LE(utf16Length(f), 32768u);
+    j["rf"] = 1;
+    guest.receive(j.dump(), RoomSource::relay, 2);
+  }
+  EXPECT_EQ(got, edits) << "every edit, in order, across the frames";
+  EXPECT_EQ(senders, std::vector<int>(frames.size(), 1));
+  EXPECT_EQ(replays, static_cast<int>(frames.size())) << "every piece says it is the replay";
+
+  got.clear();
+  guest.receive(R"({"t":"blocks","edits":[{"x":1,"y":2,"z":3,"b":4}],"from":2,"n":77,"rf":2})", RoomSource::relay, 3);
+  EXPECT_TRUE(got.empty()) << "our own edits come back through the relay and are ignored";
+  guest.receive(R"({"t":"blocks","edits":[{"x":1,"y":2,"z":3,"b":4},{"x":"a"},{"x":1,"y":1,"z":1,"b":-1}],"from":3.9,"n":78})",
+                RoomSource::channel, 4);
+  EXPECT_EQ(got, (std::vector<WireEdit>{{1, 2, 3, 4}})) << "unreadable edits are skipped";
+  EXPECT_EQ(senders.back(), 3) << "from truncated to an integer";
 }
 
 TEST(RelayClient, PruningTrustsTheRelaysList) {
