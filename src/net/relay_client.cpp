@@ -213,7 +213,7 @@ RelayInfo RelayClient::relayInfo() const {
   if (!dialer_) return info;
   info.current = dialer_->relay();
   info.label = relayLabel(info.current);
-  info.host = info.label.substr(0, info.label.find('/'));
+  info.host = relayHost(info.current);
   for (const std::string& r : dialer_->spentRelays()) info.spent.push_back(relayLabel(r));
   info.notice = lastNotice_;
   if (prefs_) {
@@ -238,8 +238,7 @@ std::optional<std::string> RelayClient::setRoomLock(bool on) {
 }
 
 void RelayClient::acceptInviteKey(std::string_view key) {
-  std::string k(key);
-  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string k = upperAscii(key);
   if (!validRoomKey(k)) return;
   lockKey_ = k;
   if (prefs_ && !code_.empty()) prefs_->setRoomKey(code_, k);
@@ -285,8 +284,7 @@ std::string RelayClient::host(std::optional<std::string_view> code, double nowMs
 }
 
 void RelayClient::join(std::string_view code, double nowMs) {
-  code_.clear();
-  for (char ch : code) code_ += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  code_ = upperAscii(code);
   isHost_ = false;
   identified_ = false;
   meId_ = kProvisionalFrom + static_cast<int>(std::floor(random_() * kProvisionalSpan));

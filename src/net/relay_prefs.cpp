@@ -13,28 +13,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // Codes of stored keys: letters and digits, as room codes are written.
-bool storableCode(std::string_view code) {
-  return !code.empty() && code.size() <= 32 &&
-         std::all_of(code.begin(), code.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
-}
-
-// "host[:port]" of a normalised address.
-std::string hostOf(std::string_view url) {
-  const auto start = url.find("://");
-  if (start == std::string_view::npos) return {};
-  const std::string_view rest = url.substr(start + 3);
-  return std::string(rest.substr(0, rest.find('/')));
-}
+bool storableCode(std::string_view code) { return upperAlnum(code, 1, 32); }
 
 std::string hostNameOf(std::string_view url) {
-  std::string host = hostOf(url);
+  std::string host = relayHost(url);
   if (!host.empty() && host.front() == '[') return host.substr(0, host.find(']') + 1);
   return host.substr(0, host.find(':'));
 }
@@ -175,13 +158,13 @@ std::vector<std::string> RelayPrefs::candidates(const std::optional<std::string>
 
 std::optional<std::string> RelayPrefs::roomKey(std::string_view code) const {
   const auto keys = roomKeys();
-  const auto it = keys.find(upper(code));
+  const auto it = keys.find(upperAscii(code));
   return it == keys.end() ? std::nullopt : std::optional(it->second);
 }
 
 std::optional<std::string> RelayPrefs::hostKey(std::string_view code) const {
   const auto keys = hostKeys();
-  const auto it = keys.find(upper(code));
+  const auto it = keys.find(upperAscii(code));
   return it == keys.end() ? std::nullopt : std::optional(it->second);
 }
 
@@ -193,18 +176,18 @@ std::map<std::string, std::string> RelayPrefs::readKeys(std::string_view storage
   if (!map.is_object()) return out;
   for (const auto& [code, value] : map.items()) {
     if (!value.is_string()) continue;
-    const std::string c = upper(code);
-    const std::string k = upper(value.get<std::string>());
+    const std::string c = upperAscii(code);
+    const std::string k = upperAscii(value.get<std::string>());
     if (storableCode(c) && validRoomKey(k)) out[c] = k;
   }
   return out;
 }
 
 void RelayPrefs::writeKey(std::string_view storageKey, std::string_view code, std::optional<std::string_view> key) {
-  const std::string c = upper(code);
+  const std::string c = upperAscii(code);
   if (!storableCode(c)) return;
   auto keys = readKeys(storageKey);
-  const std::string k = key ? upper(*key) : std::string();
+  const std::string k = key ? upperAscii(*key) : std::string();
   if (validRoomKey(k)) {
     keys[c] = k;
   } else {
@@ -218,25 +201,32 @@ void RelayPrefs::writeKey(std::string_view storageKey, std::string_view code, st
 std::optional<std::string> RelayPrefs::lastRoom() const {
   const auto text = storage_.get(kLastRoomKey);
   if (!text) return std::nullopt;
-  const std::string c = upper(*text);
+  const std::string c = upperAscii(*text);
   return storableCode(c) ? std::optional(c) : std::nullopt;
 }
 
 void RelayPrefs::setLastRoom(std::string_view code) {
-  const std::string c = upper(code);
+  const std::string c = upperAscii(code);
   if (storableCode(c)) storage_.set(kLastRoomKey, c);
 }
 
 std::optional<std::string> RelayPrefs::buildRoom() const {
   const auto text = storage_.get(kBuildRoomKey);
   if (!text) return std::nullopt;
-  const std::string c = upper(*text);
-  return storableCode(c) && c.size() >= 4 && c.size() <= 8 ? std::optional(c) : std::nullopt;
+  const std::string c = upperAscii(*text);
+  return upperAlnum(c, 4, 8) ? std::optional(c) : std::nullopt;
 }
 
 void RelayPrefs::setBuildRoom(std::string_view code) {
-  const std::string c = upper(code);
-  if (storableCode(c) && c.size() >= 4 && c.size() <= 8) storage_.set(kBuildRoomKey, c);
+  const std::string c = upperAscii(code);
+  if (upperAlnum(c, 4, 8)) storage_.set(kBuildRoomKey, c);
+}
+
+std::string relayHost(std::string_view url) {
+  const auto start = url.find("://");
+  if (start == std::string_view::npos) return {};
+  const std::string_view rest = url.substr(start + 3);
+  return std::string(rest.substr(0, rest.find('/')));
 }
 
 std::string relayLabel(std::string_view url) {
@@ -248,7 +238,7 @@ std::string relayKindLabel(std::string_view url, std::string_view defaultRelay, 
   const auto norm = normalizeRelayAddress(url);
   if (norm && norm == normalizeRelayAddress(defaultRelay)) return "CAIRNFALL Cloud";
   std::string out = "Self-Hosted";
-  if (otherRelaysKnown > 1) out += " (" + hostOf(norm.value_or(std::string(url))) + ")";
+  if (otherRelaysKnown > 1) out += " (" + relayHost(norm.value_or(std::string(url))) + ")";
   return out;
 }
 

@@ -77,6 +77,8 @@ class RelayPrefs {
   std::function<void()> onChange_;
 };
 
+// "host[:port]" of a relay address.
+std::string relayHost(std::string_view url);
 // "host[:port]/path" of a relay address.
 std::string relayLabel(std::string_view url);
 // "CAIRNFALL Cloud" for the default relay, else "Self-Hosted", with " (host[:port])" when more

@@ -12,8 +12,7 @@ namespace {
 using Json = nlohmann::json;
 
 bool listableCode(const std::string& code) {
-  return code.size() >= 4 && code.size() <= 8 && code != "LOBBY" &&
-         std::all_of(code.begin(), code.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+  return code != "LOBBY" && upperAlnum(code, 4, 8);
 }
 
 }  // namespace

@@ -117,10 +117,18 @@ std::string drawRoomCode(std::size_t length, const std::function<double()>& rand
   return out;
 }
 
-bool validRoomKey(std::string_view key) {
-  return key.size() >= 4 && key.size() <= 32 &&
-         std::all_of(key.begin(), key.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+bool upperAlnum(std::string_view text, std::size_t least, std::size_t most) {
+  return text.size() >= least && text.size() <= most &&
+         std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
+
+std::string upperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool validRoomKey(std::string_view key) { return upperAlnum(key, 4, 32); }
 
 std::string inviteLink(std::string_view origin, std::string_view room, std::optional<std::string_view> relay,
                        std::optional<std::string_view> key) {

@@ -29,6 +29,11 @@ std::string queryEncode(std::string_view text);
 // A fresh room code (6 characters) or key (16), from random numbers in [0, 1).
 std::string drawRoomCode(std::size_t length, const std::function<double()>& random);
 
+// Whether the text is `least` to `most` of A–Z and 0–9 (how codes and keys are written).
+bool upperAlnum(std::string_view text, std::size_t least, std::size_t most);
+// The text with a–z upper-cased.
+std::string upperAscii(std::string_view text);
+
 // A stored key is 4 to 32 of A–Z and 0–9.
 bool validRoomKey(std::string_view key);
 
