@@ -49,6 +49,8 @@ inline constexpr std::array<std::string_view, 10> kBotNames = {"Ghost",  "Roach"
                                                                "Woods",  "Mason", "Hudson", "Frost", "Sandman"};
 // Health of bots in co-op modes.
 inline constexpr double kCoopBotHealth = 110;
+// Online the host's bots are numbered from here (offline from 1).
+inline constexpr int kFirstOnlineBotId = 101;
 
 // Which bots carry land mines and how often they plant one.
 struct BotMines {

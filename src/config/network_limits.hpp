@@ -35,6 +35,41 @@ inline constexpr SecurityLimits kSecurity = {
     .chatChars = 240,
 };
 
+// What one member may ask of the others in a match, whatever it sends.
+struct MatchTrafficLimits {
+  double pacedFrameMs;       // a terrain replay goes one frame per this many ms
+  int bankRequestsPerSec;    // diamond-bank requests the host takes from one member a second
+  int creaturePuppets;       // hostiles and residents (ids of 200 up) a peer keeps for the host
+  int heldBlockFrames;       // blocks frames kept for a match not yet listening
+};
+
+inline constexpr MatchTrafficLimits kMatchTraffic = {
+    .pacedFrameMs = 50,
+    .bankRequestsPerSec = 4,
+    .creaturePuppets = 96,
+    .heldBlockFrames = 16,
+};
+
+// How received bodies are replayed: drawn this far in the past, forgotten this far behind the
+// newest, jumped to when the newest is this old; the rest of the online match's timing.
+struct ReplicationTiming {
+  double interpDelayMs;
+  double keepMs;
+  double jumpAfterMs;
+  double sendEverySec;          // the 10 Hz network tick
+  double hostileSilenceSec;     // tower defence: a hostile puppet not heard from this long goes
+  double residentMaxHealth;     // a resident puppet's health cap
+};
+
+inline constexpr ReplicationTiming kReplication = {
+    .interpDelayMs = 120,
+    .keepMs = 1000,
+    .jumpAfterMs = 1000,
+    .sendEverySec = 0.1,
+    .hostileSilenceSec = 4,
+    .residentMaxHealth = 90,
+};
+
 // Shots carry their ray on the wire: origin (2 decimals) and direction (3 decimals).
 struct ShotRayWire {
   bool sent;   // value of this build: every launched shot sends its ray

@@ -64,13 +64,17 @@ Match::Match(MatchOptions opts, World world, const std::vector<BlockEdit>& spawn
   // Every seat but the player's own may hold a bot.
   const int seats = mode ? std::max(0, mode->maxPlayers - 1) : 0;
   const int bots = std::clamp(opts_.botCount, 0, seats);
+  // Online the host's bots are 101 and up, so they never meet a member's id; a client shows them
+  // as puppets of the host's.
+  const int firstBotId = online() ? kFirstOnlineBotId : 1;
   for (int i = 0; i < bots; ++i) {
     const glm::dvec3 at =
         spawnPoints_.empty() ? fallbackStart_ : spawnPoints_[static_cast<std::size_t>(i + 1) % spawnPoints_.size()];
-    const int id = i + 1;
+    const int id = firstBotId + i;
     auto bot = std::make_unique<Player>(id, std::string(kBotNames[static_cast<std::size_t>(i) % kBotNames.size()]), true,
                                         parseHexColour(playerColour(id)), at,
                                         mode && mode->coop ? kCoopBotHealth : kMatch.maxHealth);
+    bot->netRemote = opts_.mode == "client";
     players_.push_back(std::move(bot));
   }
   for (auto& p : players_) {
@@ -92,8 +96,12 @@ void Match::syncTeams() {
                                                       : BodyKind::human;
     bodies.push_back({p->id, kind});
   }
-  // Offline the room is the local player alone.
-  const int members[] = {local().id};
+  // Offline the room is the local player alone; online the local member is body 0 here.
+  std::vector<int> members = {local().id};
+  if (!roomMembers_.empty()) {
+    members.clear();
+    for (const int id : roomMembers_) members.push_back(id == localMemberId_ ? local().id : id);
+  }
   const std::vector<int> teams = assignTeams(*mode, members, bodies);
   for (std::size_t i = 0; i < players_.size() && i < teams.size(); ++i) players_[i]->team = teams[i];
 }
@@ -216,7 +224,14 @@ void Match::fixedUpdate(double dt) {
   InputSource& live = input_ ? *input_ : frozen_;
   live.update();
 
+  if (net_) net_->networkTick(dt);
   stepDeploy(dt);
+
+  // Puppets: placed at their replayed pose; their timers and death clocks run here.
+  if (net_) net_->movePuppets();
+  for (auto& p : players_) {
+    if (p->netRemote) p->tickPuppet(dt);
+  }
 
   // Brains think before the bodies move, in the order they joined.
   alertBrains();
@@ -266,6 +281,14 @@ void Match::fixedUpdate(double dt) {
   // The match clock, then the win check.
   if (clockRuns()) timeLeft_ -= dt;
   if (const WinResult verdict = checkWin(winInput()); verdict.over) endMatch(verdict);
+
+  // With nobody to send them to, what the room would have been told is let go.
+  if (!net_) {
+    edits_.takeOutgoingEdits();
+    edits_.takeOutgoingDamage();
+    outgoingClaims_.clear();
+    deathNotes_.clear();
+  }
 }
 
 void Match::endMatch(const WinResult& verdict, std::optional<int> nukeOwner) {

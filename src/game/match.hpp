@@ -24,6 +24,7 @@
 #include "combat/hitscan.hpp"
 #include "game/deploy.hpp"
 #include "game/kill_feed.hpp"
+#include "game/match_network.hpp"
 #include "game/match_result.hpp"
 #include "game/win_check.hpp"
 #include "game/player.hpp"
@@ -97,6 +98,18 @@ struct WakeNote {
   std::optional<int> attacker;
   glm::dvec3 from{0};
 };
+
+// The death of a body simulated here, to be announced to the room (wire ids).
+struct DeathNote {
+  int victim = 0;
+  int killer = 0;  // 0: nobody
+  std::string weapon;
+  std::string cause;
+  friend bool operator==(const DeathNote&, const DeathNote&) = default;
+};
+
+// What a puppet is: a member's body, a host's bot, or one of the host's creatures.
+enum class PuppetKind : std::uint8_t { member, bot, hostile, resident };
 
 struct StreakNote {
   int points = 0;
@@ -204,6 +217,37 @@ class Match {
   std::vector<ShotHeard> takeShotsHeard() { return std::exchange(shotsHeard_, {}); }
   std::vector<BlastRequest> takeBlastRequests() { return std::exchange(blastRequests_, {}); }
 
+  // ---- online ----
+  // "host" or "client" matches are online; the host (member 1) owns bots and creatures.
+  bool online() const { return opts_.mode == "host" || opts_.mode == "client"; }
+  // Whether this peer decides what must have one truth (bank, siege, loot, flags, objectives):
+  // offline always, online only member 1.
+  bool authority() const { return !online() || localMemberId_ == 1; }
+  // The glue that moves this match's traffic, or none (offline). Not owned.
+  void setNetwork(MatchNetwork* net) { net_ = net; }
+  void setLocalMemberId(int id) { localMemberId_ = id; }
+  int localMemberId() const { return localMemberId_; }
+  // A body's id on the wire: the member id for the local body, else its own id.
+  int wireIdOf(const Player& p) const { return &p == &local() ? localMemberId_ : p.id; }
+  // The body a wire id names: none for 0, the local body for the local member id.
+  Player* bodyByWireId(int wireId);
+  // The room's member ids in room order; sides are assigned again from them.
+  void setRoomMembers(std::vector<int> memberIds);
+  // A body driven by the network, standing at `at`. Nothing when the id is taken or not positive.
+  Player* addPuppet(int id, std::string name, PuppetKind kind, glm::dvec3 at, double health);
+  // Takes a body out of the match (a member who left); never the local body.
+  void removeBody(int id);
+  // A claim from another peer for a body simulated here: the damage from the attacker's side,
+  // refused for anything but a finite positive amount within the weapon's largest hit. True when
+  // it killed.
+  bool applyClaim(int targetWire, double amount, std::string_view weapon, int attackerWire);
+  // A death another peer announced: the feed, the statistics and the body marked dead. Ignored
+  // for a body simulated here; never announced again.
+  void applyDeathEvent(int victimWire, int killerWire, std::string_view weapon, std::string_view cause);
+  // Another peer's shot, drawn (its tracer and flash, heard by the bots) but never resolved here.
+  void fireRemoteShot(Player& shooter, std::string_view kind, const std::optional<std::array<double, 6>>& ray);
+  std::vector<DeathNote> takeDeathNotes() { return std::exchange(deathNotes_, {}); }
+
   // ---- spectating and deploying (a late joiner of an online match) ----
   // The local body watches from above the map centre until it deploys.
   void beginSpectating();
@@ -282,6 +326,11 @@ class Match {
   std::vector<ShotTarget> shotTargets(const Player& shooter) const;
 
   MatchOptions opts_;
+  MatchNetwork* net_ = nullptr;
+  int localMemberId_ = 0;
+  std::vector<int> roomMembers_;  // member ids in room order; empty offline
+  bool receivingDeath_ = false;   // a received death is booked, not announced
+  std::vector<DeathNote> deathNotes_;
   World world_;
   WorldEdits edits_{world_};
   std::vector<std::unique_ptr<Player>> players_;  // the local player first
@@ -326,6 +375,12 @@ class Match {
   bool matchOver_ = false;
   std::optional<MatchResult> result_;
 };
+
+// The largest hit any single source deals: a weapon's pellet at its best (head or backstab), a
+// blast's peak, the nuke. Anything larger is not a hit this game makes.
+double maxSingleHit();
+// The largest hit one weapon deals (any other text: maxSingleHit).
+double maxHitOf(std::string_view weapon);
 
 // A standing spot near (x, z): the nearest column, in growing rings, where safeStand holds; the
 // centre column's top when none does. Feet position.

@@ -12,16 +12,22 @@
 #include "game/match.hpp"
 
 namespace cf {
-namespace {
 
-// The largest hit any single source deals: a weapon's pellet at its best (head or backstab),
-// a blast's peak, the nuke. Anything larger is not a hit this game makes.
-constexpr double maxSingleHit() {
+double maxSingleHit() {
   double best = kRewards.nukeDamage;
   for (const WeaponRow& w : kWeapons) best = std::max(best, w.damage * std::max(w.headshotMul, kHitRules.backstabMul));
   for (const BlastRow& b : kBlasts) best = std::max(best, b.damage);
   return best;
 }
+
+double maxHitOf(std::string_view weapon) {
+  const WeaponRow* row = findWeapon(weapon);
+  if (!row) return maxSingleHit();
+  const double damage = weapon == "laser" ? laserShotRow(*row).damage : row->damage;
+  return damage * std::max(row->headshotMul, kHitRules.backstabMul);
+}
+
+namespace {
 
 std::string relationOf(const Player* p, const Player& local, bool sides) {
   if (!p) return "none";
@@ -51,14 +57,14 @@ bool Match::isHostile(const Player& a, const Player& b) const {
 bool Match::damageTarget(Player& target, double amount, std::optional<glm::dvec3> dir, Player* attacker,
                          std::string_view weaponKind, std::string_view weaponName, bool headshot,
                          std::string_view zone) {
-  static constexpr double kMaxHit = maxSingleHit();
+  static const double kMaxHit = maxSingleHit();
   if (!std::isfinite(amount) || amount <= 0 || amount > kMaxHit) return false;
   // Friendly fire: team-mates and co-op partners do not hurt each other (oneself is fair game).
   if (attacker && attacker != &target && hasSides() && !isHostile(*attacker, target)) return false;
   // Authority: only bodies simulated here take damage here; a puppet's hit is its owner's call.
   if (target.netRemote) {
     if (attacker && !attacker->netRemote)
-      outgoingClaims_.push_back({target.id, static_cast<int>(jsRound(amount)), std::string(weaponKind), attacker->id});
+      outgoingClaims_.push_back({wireIdOf(target), static_cast<int>(jsRound(amount)), std::string(weaponKind), wireIdOf(*attacker)});
     return false;
   }
   const bool killed = target.takeDamage(amount, dir, attacker ? std::optional<int>(attacker->id) : std::nullopt,
@@ -158,6 +164,9 @@ void Match::feedKill(Player* killer, Player& victim, std::string_view weaponKind
   r.critical = critical;
   r.at = clockT_ * 1000;
   killLog_.add(std::move(r));
+  // The peer that simulates a body tells the room of its death.
+  if (online() && !victim.netRemote && !receivingDeath_)
+    deathNotes_.push_back({wireIdOf(victim), killer ? wireIdOf(*killer) : 0, std::string(weaponKind), std::string(c)});
 }
 
 void Match::awardStreak(Player& p, double points, std::string_view label, bool objective) {

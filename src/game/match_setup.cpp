@@ -5,6 +5,8 @@
 
 #include "config/modes.hpp"
 #include "core/det_math.hpp"
+#include "core/js_number.hpp"
+#include "core/json_fields.hpp"
 #include "world/map_record.hpp"
 #include "world/test_arena.hpp"
 
@@ -45,6 +47,31 @@ std::unique_ptr<Match> makeMatch(const MatchOptions& opts) {
   match->setThemeId(map.theme);
   match->setMapDigest(cellDigest(map));
   return match;
+}
+
+nlohmann::json startFieldsOf(const MatchOptions& opts) {
+  return {{"seed", opts.seed},   {"difficulty", opts.botDifficulty}, {"bots", opts.botCount},
+          {"rules", opts.rules}, {"theme", opts.theme}};
+}
+
+MatchOptions clientOptionsFrom(const nlohmann::json& info, std::string localName) {
+  MatchOptions opts;
+  opts.mode = "client";
+  opts.localName = std::move(localName);
+  if (const auto seed = info.find("seed"); seed != info.end()) {
+    if (seed->is_string()) opts.seed = seed->get<std::string>();
+    if (seed->is_number()) opts.seed = jsNumberText(seed->get<double>());
+  }
+  const auto text = [&](const char* key, std::string fallback) {
+    const auto it = info.find(key);
+    return it != info.end() && it->is_string() && !it->get_ref<const std::string&>().empty() ? it->get<std::string>()
+                                                                                               : fallback;
+  };
+  opts.botDifficulty = text("difficulty", "regular");
+  opts.rules = text("rules", "ffa");
+  opts.theme = text("theme", "random");
+  opts.botCount = std::clamp(intField(info, "bots").value_or(0), 0, 64);
+  return opts;
 }
 
 }  // namespace cf

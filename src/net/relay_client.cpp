@@ -101,9 +101,13 @@ bool RelayClient::seenNonce(const Json& frame) {
 
 void RelayClient::post(const Json& frame) {
   channelOut_.push_back(dumpJson(frame));
-  relayOut_.push_back(dumpJson(frame));
+  relayOut_.push_back(channelOut_.back());
+  bytesSent_ += relayOut_.back().size();
 }
-void RelayClient::relayOnly(const Json& frame) { relayOut_.push_back(dumpJson(frame)); }
+void RelayClient::relayOnly(const Json& frame) {
+  relayOut_.push_back(dumpJson(frame));
+  bytesSent_ += relayOut_.back().size();
+}
 void RelayClient::channelOnly(const Json& frame) { channelOut_.push_back(dumpJson(frame)); }
 
 Json RelayClient::hello(bool withKey) const {
@@ -179,6 +183,7 @@ void RelayClient::tick() {
   if (channel_) {
     for (const std::string& text : channel_->take()) receive(text, RoomSource::channel, now);
   }
+  pace(now);
   RelayDialer::Arrivals arrivals = dialer_->tick();
   if (arrivals.opened) relayOpened(now);
   for (const std::string& text : arrivals.frames) receive(text, RoomSource::relay, now);
@@ -307,11 +312,16 @@ void RelayClient::relayOpened(double) {
 }
 
 void RelayClient::receive(std::string_view text, RoomSource source, double nowMs) {
-  if (source == RoomSource::relay && !inbound_.accept(text, Carrier::relay, nowMs)) return;
+  if (source == RoomSource::relay) {
+    bytesReceived_ += text.size();
+    if (!inbound_.accept(text, Carrier::relay, nowMs)) return;
+  }
   Json frame = parseJsonForgiving(text);
   // A frame of no known type, or with a field of the wrong kind or out of its limits, is dropped
   // whole (its lists are cut to their caps).
   if (frame.is_discarded() || !checkWire(frame).ok) return;
+  // Through the relay the sender is whom the relay marks, never what the frame claims.
+  if (const auto mark = intField(frame, "rf"); source == RoomSource::relay && mark && !senderMay(frame, *mark)) return;
   if (seenNonce(frame)) return;
   handle(frame, source, nowMs);
 }
@@ -449,7 +459,8 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
     return;
   }
   if (t == "states" || t == "state") {
-    for (const RemoteStates::Shot& shot : remoteStates_.receive(frame)) {
+    const std::optional<int> mark = source == RoomSource::relay ? intField(frame, "rf") : std::nullopt;
+    for (const RemoteStates::Shot& shot : remoteStates_.receive(frame, mark)) {
       if (hooks_.onRemoteShot) hooks_.onRemoteShot(shot);
     }
     return;
@@ -465,7 +476,12 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
       const auto x = intField(e, "x"), y = intField(e, "y"), z = intField(e, "z"), b = intField(e, "b");
       if (x && y && z && b && *b >= 0) edits.push_back({*x, *y, *z, *b});
     }
-    if (hooks_.onBlocks) hooks_.onBlocks(from, cleanName(stringField(frame, "name")), edits, boolField(frame, "full"));
+    const std::string name = cleanName(stringField(frame, "name"));
+    if (hooks_.onBlocks) {
+      hooks_.onBlocks(from, name, edits, boolField(frame, "full"));
+    } else if (heldBlocks_.size() < static_cast<std::size_t>(kMatchTraffic.heldBlockFrames)) {
+      heldBlocks_.push_back({from, name, std::move(edits), boolField(frame, "full")});
+    }
     return;
   }
   if (t == "lobby") {
@@ -481,6 +497,24 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
     if (hooks_.onRematchRequest) hooks_.onRematchRequest(sender, cleanName(stringField(frame, "name")));
     return;
   }
+  if (t == "hello" || t == "welcome" || t == "rosterReq" || t == "build" || t == "presence" || t == "ping") return;
+  // The match's own messages. Who sent it: the relay's mark, else the member the frame names.
+  int sender = intField(frame, "rf").value_or(0);
+  if (sender == 0) {
+    const WireKind* kind = wireKind(t);
+    if (kind && !kind->speaker.empty()) sender = intField(frame, std::string(kind->speaker).c_str()).value_or(0);
+  }
+  if (sender == meId_) return;
+  if (t == "bankReq") {
+    // A member's bank requests are few; a flood of them is dropped.
+    auto& [since, count] = bankAsks_[sender];
+    if (nowMs - since >= 1000) {
+      since = nowMs;
+      count = 0;
+    }
+    if (++count > kMatchTraffic.bankRequestsPerSec) return;
+  }
+  if (hooks_.onMatchFrame) hooks_.onMatchFrame(frame, sender);
 }
 
 void RelayClient::applyMember(int id, std::string_view name, std::optional<std::string> key, bool spec, bool noBody,
@@ -588,7 +622,7 @@ void RelayClient::matchStarted(const Json& info) {
   post(liveInfo_);
 }
 
-void RelayClient::broadcastStart(double seed, std::string_view difficulty, int bots, double startedAt,
+void RelayClient::broadcastStart(const Json& seed, std::string_view difficulty, int bots, double startedAt,
                                  std::string_view rules, std::string_view theme) {
   matchEpoch_ = startedAt;
   liveMatch_ = true;
@@ -623,6 +657,28 @@ void RelayClient::sendStates(const std::vector<RemoteState>& states) {
   post(Json{{"t", "states"}, {"s", std::move(list)}});
 }
 
+bool RelayClient::sendMatch(std::string_view t, Json fields) {
+  std::optional<Json> frame = encodeWire(t, std::move(fields), nonce());
+  if (!frame) return false;
+  post(*frame);
+  return true;
+}
+
+void RelayClient::pace(double nowMs) {
+  while (!paced_.empty() && nowMs >= pacedNextMs_) {
+    post(paced_.front());
+    paced_.pop_front();
+    pacedNextMs_ = nowMs + kMatchTraffic.pacedFrameMs;
+  }
+}
+
+void RelayClient::setBlocksHandler(
+    std::function<void(int, const std::string&, const std::vector<WireEdit>&, bool)> handler) {
+  hooks_.onBlocks = std::move(handler);
+  if (!hooks_.onBlocks) return;
+  for (HeldBlocks& h : std::exchange(heldBlocks_, {})) hooks_.onBlocks(h.from, h.name, h.edits, h.full);
+}
+
 void RelayClient::sendBlocks(const std::vector<WireEdit>& edits, bool full) {
   // Each frame within the edit cap and, with room to spare for the other fields, the frame cap.
   const std::size_t most = wireKind("blocks")->fields[0].most;
@@ -630,7 +686,12 @@ void RelayClient::sendBlocks(const std::vector<WireEdit>& edits, bool full) {
   const auto flush = [&](Json& list) {
     Json frame = {{"t", "blocks"}, {"edits", std::move(list)}, {"from", meId_}, {"name", myName_}, {"n", nonce()}};
     if (full) frame["full"] = true;
-    post(frame);
+    // Behind a replay still going out, later edits wait their turn: a cell's last word comes last.
+    if (full || !paced_.empty()) {
+      paced_.push_back(std::move(frame));
+    } else {
+      post(frame);
+    }
     list = Json::array();
   };
   Json list = Json::array();
@@ -664,6 +725,8 @@ void RelayClient::matchEnded() {
 int RelayClient::playerCount() const {
   return static_cast<int>(std::count_if(members_.begin(), members_.end(), [](const RoomMember& m) { return !m.spec; }));
 }
+
+int RelayClient::roomMax() { return kRoomPlayers; }
 
 int RelayClient::freeSlots() const { return std::max(0, kRoomPlayers - playerCount()); }
 

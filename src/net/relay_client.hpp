@@ -62,6 +62,10 @@ struct RelayClientHooks {
   std::function<void(const RemoteStates::Shot&)> onRemoteShot;
   // Cells another member edited (`full`: the host's replay of its whole terrain log).
   std::function<void(int from, const std::string& name, const std::vector<WireEdit>& edits, bool full)> onBlocks;
+  // Every other match message (claims, deaths, block damage, flags, bank, loot, objectives …),
+  // checked against the message table and its sender: `sender` is the relay's mark, or the member
+  // the frame names when it came over the same-device channel.
+  std::function<void(const nlohmann::json& frame, int sender)> onMatchFrame;
 };
 
 
@@ -122,15 +126,28 @@ class RelayClient {
   void matchStarted(const nlohmann::json& info);
   void sendMatchInfo(const nlohmann::json& info) { matchStarted(info); }
   // The host starts a match for the room: its epoch is kept and {"t":"start", …} posted.
-  void broadcastStart(double seed, std::string_view difficulty, int bots, double startedAt, std::string_view rules = "ffa",
-                      std::string_view theme = "random");
+  void broadcastStart(const nlohmann::json& seed, std::string_view difficulty, int bots, double startedAt,
+                      std::string_view rules = "ffa", std::string_view theme = "random");
   double matchEpoch() const { return matchEpoch_; }
   // This member's bodies (its own, and on the host its bots), as the packer chose them.
   void sendStates(const std::vector<RemoteState>& states);
   const RemoteStates& remoteStates() const { return remoteStates_; }
-  // Cells this member edited; `full` for the host's replay to a newcomer. At most 2048 a frame: a
-  // longer list goes in several frames.
+  // Cells this member edited; `full` for the host's replay to a newcomer. At most 2048 a frame and
+  // within the frame cap: a longer list goes in several frames, a replay's paced so that it stays
+  // well under the relay's inbound rate beside the states.
   void sendBlocks(const std::vector<WireEdit>& edits, bool full = false);
+  // Any message of the table with its fields (the nonce is added): false, nothing sent, when the
+  // fields do not fit the message's row.
+  bool sendMatch(std::string_view t, nlohmann::json fields);
+  // Releases paced frames (a terrain replay) at most one per kPacedFrameMs; tick() calls it.
+  void pace(double nowMs);
+  // Hands over the blocks frames that arrived before anyone listened (a replay that outran the
+  // match it is for), then delivers blocks as they come.
+  void setBlocksHandler(std::function<void(int, const std::string&, const std::vector<WireEdit>&, bool)> handler);
+  RelayClientHooks& hooks() { return hooks_; }
+  // Frame text this member handed to the relay, and took from it, since it began.
+  std::uint64_t bytesSent() const { return bytesSent_; }
+  std::uint64_t bytesReceived() const { return bytesReceived_; }
   // The host shows its lobby to the room.
   void broadcastLobby(const LobbyInfo& lobby);
   // Anyone, after a match: asks the room for another.
@@ -159,6 +176,8 @@ class RelayClient {
   const std::vector<RoomMember>& members() const { return members_; }
   int playerCount() const;
   int freeSlots() const;
+  // Players a room seats (spectators aside).
+  static int roomMax();
   bool lockedByRelay() const { return relayLocked_; }
   const std::string& clientKey() const { return clientKey_; }
   const InboundLimits& inbound() const { return inbound_; }
@@ -173,6 +192,7 @@ class RelayClient {
   std::optional<std::string> takeLockRefusal() { return dialer_ ? dialer_->takeLockRefusal() : std::nullopt; }
 
  private:
+  using Json = nlohmann::json;
   int nonce();
   bool seenNonce(const nlohmann::json& frame);
   void post(const nlohmann::json& frame);
@@ -223,6 +243,18 @@ class RelayClient {
   double nextPoll_ = 0;
   std::string lastNotice_;
   RemoteStates remoteStates_;
+  std::deque<Json> paced_;
+  double pacedNextMs_ = 0;
+  struct HeldBlocks {
+    int from = 0;
+    std::string name;
+    std::vector<WireEdit> edits;
+    bool full = false;
+  };
+  std::vector<HeldBlocks> heldBlocks_;
+  std::map<int, std::pair<double, int>> bankAsks_;  // by sender: window start (ms), requests in it
+  std::uint64_t bytesSent_ = 0;
+  std::uint64_t bytesReceived_ = 0;
 };
 
 }  // namespace cf

@@ -116,7 +116,7 @@ std::optional<long long> sequenceOf(const std::string& tagged) {
   return n;
 }
 
-std::vector<RemoteStates::Shot> RemoteStates::receive(const Json& frame) {
+std::vector<RemoteStates::Shot> RemoteStates::receive(const Json& frame, std::optional<int> sender) {
   std::vector<Shot> shots;
   if (!frame.is_object()) return shots;
   const std::string t = stringField(frame, "t");
@@ -124,21 +124,24 @@ std::vector<RemoteStates::Shot> RemoteStates::receive(const Json& frame) {
   if (s == frame.end()) return shots;
   if (t == "states") {
     for (const Json& one : capList(*s, kStatesLookedAt)) {
-      if (auto shot = store(one)) shots.push_back(std::move(*shot));
+      if (auto shot = store(one, sender)) shots.push_back(std::move(*shot));
     }
   } else if (t == "state") {
-    if (auto shot = store(*s)) shots.push_back(std::move(*shot));
+    if (auto shot = store(*s, sender)) shots.push_back(std::move(*shot));
   }
   return shots;
 }
 
-std::optional<RemoteStates::Shot> RemoteStates::store(const Json& s) {
+std::optional<RemoteStates::Shot> RemoteStates::store(const Json& s, std::optional<int> sender) {
   if (!s.is_object()) return std::nullopt;
   const auto idIt = s.find("id");
   if (idIt == s.end() || !idIt->is_number_integer()) return std::nullopt;
   const long long id = idIt->get<long long>();
   if (id < 1 || id > kMaxWireId || id == ownId_) return std::nullopt;
+  // A member speaks for its own body; the host also for the bodies it runs.
+  if (sender && id != *sender && !(*sender == 1 && id > 100)) return std::nullopt;
   if (validateBody(s)) return std::nullopt;
+  versions_[static_cast<int>(id)] = ++stamp_;
   Json& kept = states_[static_cast<int>(id)];
   if (kept.is_object()) {
     kept.update(s);
@@ -176,14 +179,21 @@ std::vector<int> RemoteStates::ids() const {
   return out;
 }
 
+std::uint64_t RemoteStates::version(int id) const {
+  const auto it = versions_.find(id);
+  return it == versions_.end() ? 0 : it->second;
+}
+
 void RemoteStates::forget(int id) {
   states_.erase(id);
   lastShot_.erase(id);
+  versions_.erase(id);
 }
 
 void RemoteStates::clear() {
   states_.clear();
   lastShot_.clear();
+  versions_.clear();
 }
 
 }  // namespace cf

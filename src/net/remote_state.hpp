@@ -73,21 +73,28 @@ class RemoteStates {
   // A "states" frame (its first 32 states) or a "state" frame; returns the shots to fire. States
   // for the receiver's own id, ids outside 1..4095 and states that fail the body check are left
   // out.
-  std::vector<Shot> receive(const nlohmann::json& frame);
+  // With a sender (the relay's mark, or the peer of a direct channel), only states of its own id
+  // are kept, and from the host (member 1) those of its bots and creatures (ids above 100).
+  std::vector<Shot> receive(const nlohmann::json& frame, std::optional<int> sender = std::nullopt);
 
   // The merged wire state of an id, if any.
   const nlohmann::json* wire(int id) const;
   std::optional<RemoteState> state(int id) const;
   std::vector<int> ids() const;
+  // Stamps the last state stored for an id (0 for none), from one counter for all ids: a reader
+  // applies an id again when its stamp moved.
+  std::uint64_t version(int id) const;
   void forget(int id);
   void clear();
 
  private:
-  std::optional<Shot> store(const nlohmann::json& s);
+  std::optional<Shot> store(const nlohmann::json& s, std::optional<int> sender);
 
   int ownId_;
   std::map<int, nlohmann::json> states_;
   std::map<int, long long> lastShot_;
+  std::map<int, std::uint64_t> versions_;
+  std::uint64_t stamp_ = 0;
 };
 
 }  // namespace cf

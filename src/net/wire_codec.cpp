@@ -74,6 +74,20 @@ WireVerdict checkWire(Json& frame) {
   return check(frame, *kind, true);
 }
 
+bool senderMay(const Json& frame, int sender) {
+  const auto t = frame.find("t");
+  if (t == frame.end() || !t->is_string()) return false;
+  const WireKind* kind = wireKind(t->get_ref<const std::string&>());
+  if (!kind) return false;
+  if (kind->sender == WireSender::host && sender != 1) return false;
+  if (kind->sender == WireSender::relay) return false;  // the relay's own frames carry no mark
+  if (kind->speaker.empty()) return true;
+  const auto named = frame.find(kind->speaker);
+  if (named == frame.end() || !named->is_number()) return true;
+  const double id = named->get<double>();
+  return id == sender || (sender == 1 && id > 100);
+}
+
 std::optional<Json> encodeWire(std::string_view t, Json fields, int nonce) {
   const WireKind* kind = wireKind(t);
   if (!kind || !fields.is_object()) return std::nullopt;

@@ -25,6 +25,11 @@ struct WireVerdict {
 // left as they are.
 WireVerdict checkWire(nlohmann::json& frame);
 
+// Whether a checked frame may come from member `sender` (the relay's mark, or the peer a direct
+// channel belongs to): the host's kinds only from member 1; the kind's speaker field, when present,
+// must name the sender, or, from the host, a body above 100.
+bool senderMay(const nlohmann::json& frame, int sender);
+
 // A frame of type `t` from `fields`, checked as a receiver would check it, except that a list over
 // its cap is refused rather than cut; the nonce is added for the types that carry one. Nothing when
 // the type is unknown or a field is missing or bad.

@@ -196,8 +196,23 @@ TEST(RelayClient, EditedCellsGoInFramesWithinBothCapsAndOwnOnesAreIgnored) {
   for (int i = 0; i < 3000; ++i) edits.push_back({i, 1, 2, 5});  // short edits: the 2048 cap binds
   for (int i = 0; i < 3000; ++i) edits.push_back({-100000 - i, 250, 100000 + i, 4095});  // long ones: the frame cap
   host.sendBlocks(edits, true);
-  const auto frames = host.takeRelayFrames();
-  ASSERT_GE(frames.size(), 4u);
+  // A later edit waits behind the replay, so a cell's last word arrives last.
+  host.sendBlocks({{7, 7, 7, 1}});
+  // The replay goes out paced: never two pieces within 50 ms.
+  std::vector<std::string> frames;
+  double lastAt = -1000;
+  for (double t = 0; t < 3000; t += 10) {
+    host.pace(t);
+    for (std::string& f : host.takeRelayFrames()) {
+      EXPECT_GE(t - lastAt, 50) << "pieces at " << lastAt << " and " << t;
+      lastAt = t;
+      frames.push_back(std::move(f));
+    }
+  }
+  ASSERT_GE(frames.size(), 5u);
+  EXPECT_EQ(nlohmann::json::parse(frames.back())["edits"][0]["x"], 7);
+  EXPECT_FALSE(nlohmann::json::parse(frames.back()).contains("full"));
+  frames.pop_back();
 
   std::vector<WireEdit> got;
   std::vector<int> senders;

@@ -55,6 +55,20 @@ TEST(RemoteStates, MergedMemberByMemberWithinTheLimits) {
   EXPECT_EQ(bad.ids(), std::vector<int>{5});
   bad.receive(Json{{"t", "state"}, {"s", {{"id", 6}, {"y", 3}}}});
   EXPECT_EQ(bad.ids(), (std::vector<int>{5, 6}));
+
+  // With the relay's mark, a member's states are its own; the host's also its bodies above 100.
+  RemoteStates marked(3);
+  marked.receive(states({{{"id", 2}, {"x", 1}}, {{"id", 4}, {"x", 1}}, {{"id", 101}, {"x", 1}}}), 2);
+  EXPECT_EQ(marked.ids(), std::vector<int>{2});
+  marked.receive(states({{{"id", 1}, {"x", 1}}, {{"id", 101}, {"x", 1}}, {{"id", 230}, {"x", 1}}, {{"id", 2}, {"x", 9}}}), 1);
+  EXPECT_EQ(marked.ids(), (std::vector<int>{1, 2, 101, 230}));
+  EXPECT_EQ(marked.state(2)->x, 1) << "the host does not speak for member 2";
+  const std::uint64_t stamp = marked.version(2);
+  marked.receive(states({{{"id", 2}, {"x", 3}}}), 2);
+  EXPECT_GT(marked.version(2), stamp) << "a stored state moves its stamp";
+  marked.forget(2);
+  marked.receive(states({{{"id", 2}, {"x", 4}}}), 2);
+  EXPECT_GT(marked.version(2), stamp) << "stamps never come back after a member left";
 }
 
 TEST(RemoteStates, AShotFiresOncePerNewSequenceWithItsRayWhenValid) {

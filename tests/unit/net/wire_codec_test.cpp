@@ -115,3 +115,42 @@ TEST(WireCodec, TypesAndNonces) {
 
 }  // namespace
 }  // namespace cf
+
+namespace cf {
+namespace {
+
+TEST(WireCodec, ASenderSpeaksOnlyForItselfAndTheHostAlsoForItsBodies) {
+  struct Case {
+    const char* frame;
+    int sender;
+    bool ok;
+  };
+  const Case cases[] = {
+      {R"({"t":"claim","from":2,"to":1,"dmg":10,"weapon":"smg"})", 2, true},
+      {R"({"t":"claim","from":3,"to":1,"dmg":10,"weapon":"smg"})", 2, false},
+      {R"({"t":"claim","from":101,"to":2,"dmg":10,"weapon":"smg"})", 1, true},   // the host's bot
+      {R"({"t":"claim","from":101,"to":1,"dmg":10,"weapon":"smg"})", 2, false},  // a guest posing as a bot
+      {R"({"t":"death","victim":2,"killer":1})", 2, true},
+      {R"({"t":"death","victim":101,"killer":2})", 2, false},
+      {R"({"t":"death","victim":205,"killer":2})", 1, true},
+      {R"({"t":"bankReq","delta":1,"by":4})", 4, true},
+      {R"({"t":"bankReq","delta":1,"by":5})", 4, false},
+      {R"({"t":"streak","owner":3,"kind":"uav","x":0,"y":0,"z":0})", 2, false},
+      {R"({"t":"take","id":"d7","by":2})", 2, true},
+      {R"({"t":"chat","text":"hi"})", 6, true},  // names nobody
+      {R"({"t":"bank","red":3,"blue":1})", 1, true},
+      {R"({"t":"bank","red":3,"blue":1})", 2, false},  // the host's alone
+      {R"({"t":"roster","members":[]})", 2, false},
+      {R"({"t":"flags","f":[]})", 3, false},
+      {R"({"t":"welcome","id":2,"host":false})", 1, false},  // the relay's own, never a member's
+      {R"({"t":"blocks","edits":[]})", 5, true},
+  };
+  for (const Case& c : cases) {
+    Json frame = Json::parse(c.frame);
+    ASSERT_TRUE(checkWire(frame).ok) << c.frame;
+    EXPECT_EQ(senderMay(frame, c.sender), c.ok) << c.frame << " from " << c.sender;
+  }
+}
+
+}  // namespace
+}  // namespace cf
