@@ -91,8 +91,9 @@ const std::vector<Command>& commands() {
        cmdTiming},
       {"sim",
        "sim [--world test|map] [--seed TEXT] [--theme ID] [--seconds S] [--script FILE|-] [--rules ID] [--bots N] "
-       "[--difficulty D]  "
-       "a headless match as JSON, played to its end (an hour at most) unless --seconds is given",
+       "[--difficulty D] [--online N]  "
+       "a headless match as JSON, played to its end (an hour at most) unless --seconds is given; --online N plays "
+       "it as a room of N peers over an in-memory relay",
        cmdSim},
       {"hit", "hit WEAPON DISTANCE ZONE [--helmet] [--behind]  body damage of one pellet or swing at DISTANCE m to ZONE",
        cmdHit},

@@ -7,6 +7,7 @@
 
 #include "ai/bot.hpp"
 #include "ai/bot_crew.hpp"
+#include "app/cli/online_sim.hpp"
 #include "config/bots.hpp"
 #include "config/modes.hpp"
 #include "game/match_setup.hpp"
@@ -18,6 +19,7 @@
 #include "core/json_fields.hpp"
 #include "core/js_number.hpp"
 #include "world/blocks.hpp"
+#include "world/map_record.hpp"
 
 namespace cf {
 namespace {
@@ -53,6 +55,66 @@ ScriptText readScript(const std::string& path) {
   if (failed) return {std::nullopt, "cannot read script " + cliQuoted(path)};
   return {std::move(text), ""};
 }
+// N peers in one room over the relay's room logic in memory: the host (with the bots) and N − 1
+// guests who joined before the start, every body driven by a bot brain.
+CliResult simOnline(MatchOptions opts, int peers, double seconds) {
+  opts.world.clear();  // a room plays the map its seed and theme make
+  OnlineSim sim;
+  opts.localName = "Host";
+  sim.addHost(opts);
+  for (int i = 1; i < peers; ++i) sim.addGuest("Peer" + std::to_string(i + 1));
+  sim.startMatch();
+  const double startMs = sim.nowMs();
+  std::vector<std::uint64_t> sentAtStart, takenAtStart;
+  for (const auto& p : sim.peers()) {
+    sentAtStart.push_back(p->client->bytesSent());
+    takenAtStart.push_back(p->client->bytesReceived());
+  }
+  const auto steps = static_cast<std::uint64_t>(std::floor(seconds * 60 + 1e-9));
+  for (std::uint64_t i = 0; i < steps; ++i) {
+    sim.step();
+    if (sim.peers().front()->match->isOver()) break;
+  }
+  const double span = std::max(1e-9, (sim.nowMs() - startMs) / 1000);
+  nlohmann::json list = nlohmann::json::array();
+  double mostSent = 0, mostTaken = 0;
+  for (std::size_t i = 0; i < sim.peers().size(); ++i) {
+    const OnlinePeer& p = *sim.peers()[i];
+    const double sent = static_cast<double>(p.client->bytesSent() - sentAtStart[i]) / span;
+    const double taken = static_cast<double>(p.client->bytesReceived() - takenAtStart[i]) / span;
+    mostSent = std::max(mostSent, sent);
+    mostTaken = std::max(mostTaken, taken);
+    nlohmann::json peer = {{"id", p.client->localId()}, {"name", p.name}, {"host", p.client->hosting()},
+                           {"bytesSentPerSec", jsRound(sent)}, {"bytesReceivedPerSec", jsRound(taken)}};
+    if (p.match) {
+      const Match& m = *p.match;
+      const MatchSummary s = m.summary();
+      peer["bodies"] = m.players().size();
+      peer["kills"] = m.local().stats.kills;
+      peer["deaths"] = m.local().stats.deaths;
+      peer["terrainLog"] = s.terrainLog;
+      peer["cells"] = hexWord(cellDigest(m.world().blocks()));
+      peer["over"] = s.over;
+      peer["statesSent"] = p.net->tally().statesSent;
+      peer["editsApplied"] = p.net->tally().editsApplied;
+    }
+    list.push_back(std::move(peer));
+  }
+  const MatchSummary hs = sim.peers().front()->match->summary();
+  nlohmann::json out = {{"online", peers},
+                        {"rules", opts.rules},
+                        {"theme", sim.peers().front()->match->themeId()},
+                        {"map", {{"sx", hs.mapSx}, {"sy", hs.mapSy}, {"sz", hs.mapSz}, {"digest", hexWord(hs.mapDigest)}}},
+                        {"bots", opts.botCount},
+                        {"durationSec", span},
+                        {"peers", list},
+                        {"worldsAgree", sim.worldsAgree()},
+                        {"mostBytesSentPerSec", jsRound(mostSent)},
+                        {"mostBytesReceivedPerSec", jsRound(mostTaken)},
+                        {"refusedByRelay", sim.loopback().refused()}};
+  return {0, dumpJson(out) + "\n", ""};
+}
+
 }  // namespace
 
 CliResult cmdSim(const std::vector<std::string>& args) {
@@ -61,10 +123,11 @@ CliResult cmdSim(const std::vector<std::string>& args) {
   // Without --seconds the match plays to its end; modes without a clock stop after an hour.
   double seconds = kUntimedStopSec;
   SimScript script;
+  int online = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if ((a == "--world" || a == "--seconds" || a == "--seed" || a == "--theme" || a == "--rules" || a == "--script" ||
-         a == "--bots" || a == "--difficulty") &&
+         a == "--bots" || a == "--difficulty" || a == "--online") &&
         i + 1 >= args.size())
       return cliRefusal(a + " needs a value");
     if (a == "--world") {
@@ -84,6 +147,10 @@ CliResult cmdSim(const std::vector<std::string>& args) {
       const auto n = cliWholeNumber(args[++i], 0, 64);
       if (!n) return cliRefusal("sim: --bots must be a whole number from 0 to 64");
       opts.botCount = static_cast<int>(*n);
+    } else if (a == "--online") {
+      const auto n = cliWholeNumber(args[++i], 1, RelayClient::roomMax());
+      if (!n) return cliRefusal("sim: --online must be a whole number from 1 to " + std::to_string(RelayClient::roomMax()));
+      online = static_cast<int>(*n);
     } else if (a == "--difficulty") {
       opts.botDifficulty = args[++i];
       bool known = false;
@@ -102,6 +169,10 @@ CliResult cmdSim(const std::vector<std::string>& args) {
     } else {
       return cliRefusal("sim: unknown option " + cliQuoted(a) + " (try: cairnfall help)");
     }
+  }
+  if (online > 0) {
+    if (!script.lines().empty()) return cliRefusal("sim: --script drives one local player, not an online room");
+    return simOnline(opts, online, seconds);
   }
   std::unique_ptr<Match> match = makeMatch(opts);
   manBots(*match);

@@ -69,6 +69,9 @@ TEST(CliSim, RefusesBadArguments) {
       {{"--difficulty", "\t\r\x7f\\\xc2\x9b\xe2\x82"},
        "cairnfall: sim: unknown difficulty '\\t\\r\\x7f\\\\\\x9b\xef\xbf\xbd' (known: recruit, regular, veteran, hardened)\n"},
       {{"--script", "/nonexistent/\x07.txt"}, "cairnfall: sim: cannot read script '/nonexistent/\\x07.txt'\n"},
+      {{"--online", "0"}, "cairnfall: sim: --online must be a whole number from 1 to 8\n"},
+      {{"--online", "9"}, "cairnfall: sim: --online must be a whole number from 1 to 8\n"},
+      {{"--online"}, "cairnfall: --online needs a value\n"},
   };
   for (const auto& c : cases) {
     const CliResult r = cmdSim(c.args);
@@ -168,6 +171,31 @@ TEST(CliSim, BotsSquadsAndKillsInTheSummary) {
   EXPECT_EQ(summary["kills"], nlohmann::json::array());
   const CliResult bad = cmdSim({"--bots", "-1"});
   EXPECT_EQ(bad.exitCode, 2);
+}
+
+}  // namespace
+}  // namespace cf
+
+namespace cf {
+namespace {
+
+TEST(CliSim, AnOnlineRoomAgreesOnItsWorldAndReportsItsTraffic) {
+  const CliResult r = cmdSim({"--online", "3", "--seconds", "8", "--bots", "3", "--rules", "tdm", "--seed", "s1", "--theme", "grass"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto out = nlohmann::json::parse(r.out);
+  EXPECT_EQ(out["online"], 3);
+  EXPECT_EQ(out["worldsAgree"], true);
+  EXPECT_EQ(out["refusedByRelay"], 0);
+  ASSERT_EQ(out["peers"].size(), 3u);
+  for (const auto& p : out["peers"]) {
+    EXPECT_EQ(p["bodies"], 6) << "three members and three bots on every peer";
+    EXPECT_EQ(p["cells"], out["peers"][0]["cells"]);
+    EXPECT_GT(p["bytesSentPerSec"].get<double>(), 0);
+    EXPECT_GT(p["bytesReceivedPerSec"].get<double>(), 0);
+  }
+  EXPECT_EQ(out["peers"][0]["host"], true);
+  EXPECT_EQ(out["peers"][1]["id"], 2);
+  EXPECT_GE(out["mostBytesReceivedPerSec"].get<double>(), out["peers"][1]["bytesReceivedPerSec"].get<double>());
 }
 
 }  // namespace
