@@ -37,6 +37,14 @@ MatchOptions matchOptionsFromQuery(const std::map<std::string, std::string>& que
       bots.empty() ? std::nullopt : toIntChecked(parseJsNumber(bots), 0, std::int64_t{1} << 20);
   opts.botCount = static_cast<int>(std::min<std::int64_t>(asked.value_or(kMatch.botCount), seats));
   opts.stillBots = valueOf(query, "still") == "1";
+  // "&host=1" hosts the match for a room; "?room=CODE" plays the match of that room's host. A room
+  // plays the map its seed and theme make, never the test arena.
+  if (valueOf(query, "host") == "1") {
+    opts.mode = "host";
+  } else if (!valueOf(query, "room").empty()) {
+    opts.mode = "client";
+  }
+  if (opts.mode != "solo") opts.world.clear();
   // A test hook: the local player's name as given (control characters dropped), so a browser
   // test can show that any name is set as text.
   std::string name;

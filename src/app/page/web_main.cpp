@@ -183,7 +183,6 @@ void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c
     page->game->hud().setPaused(page->pause.paused());
   }
   cf::mirrorHud(page->game->hud().nodes());
-  cf::page::tickRoom();
   if (const auto minimap = page->game->hud().takeMinimapFrame()) cf::drawMinimap(*minimap);
   cf::probes::publishFrame(frames_, page->game->clock().fps(), static_cast<double>(page->game->clock().step()));
 }
@@ -239,6 +238,18 @@ std::string addressSearch() {
 
 }  // namespace
 
+// Builds and starts the page's match; in a room it joins the room's traffic.
+void playMatch(const cf::MatchOptions& opts) {
+  if (page->game) return;
+  std::unique_ptr<cf::Match> built = cf::makeMatch(opts);
+  if (!opts.stillBots) cf::manBots(*built);
+  page->game = std::make_unique<cf::Game>(*page->host, std::move(built));
+  cf::Match& match = page->game->match();
+  if (match.online()) cf::page::attachMatch(match);
+  cf::probes::publishMap(opts.seed, match.themeId(), match.skyColour());
+  page->game->start();
+}
+
 // A tap on a HUD row that asks for something (the inventory's tabs, cells, items and blocks).
 extern "C" EMSCRIPTEN_KEEPALIVE void cf_hud_action(int action) {
   if (page && page->game) page->game->hudAction(action);
@@ -292,19 +303,14 @@ int main() {
     cf_show_result(cf::dumpJson(j).c_str());
   };
 
-  // Until the menus exist, the address picks the match.
+  // Until the menus exist, the address picks the match, and may ask for a room: "?host=1" hosts
+  // it, "?room=CODE" plays the match of that room's host once the host's start arrives.
   const cf::MatchOptions opts = cf::matchOptionsFromQuery(
       cf::parsePageQuery(addressSearch()), cf::makeMatchSeed(emscripten_date_now(), emscripten_random()));
-  std::unique_ptr<cf::Match> built = cf::makeMatch(opts);
-  if (!opts.stillBots) cf::manBots(*built);
-  page->game = std::make_unique<cf::Game>(*page->host, std::move(built));
-  // Until the menus exist, the address may also ask for a room: "?host=1" or "?room=CODE".
-  cf::page::startRoom(cf::parsePageQuery(addressSearch()), opts.localName);
-  const cf::Match& match = page->game->match();
-  cf::probes::publishMap(opts.seed, match.themeId(), match.skyColour());
   emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
   emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, onContextRestored);
-  page->game->start();
+  cf::page::startRoom(cf::parsePageQuery(addressSearch()), opts.localName, playMatch);
+  if (opts.mode != "client") playMatch(opts);
 
   // Texture packs: the remembered one once the database is read, a player's own at any time.
   page->packs = std::make_unique<cf::TexturePackPage>(

@@ -2,12 +2,16 @@
 #include "core/json_fields.hpp"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+#include <emscripten/html5.h>
 
 #include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "game/match_net.hpp"
+#include "game/match_setup.hpp"
 #include "net/relay_client.hpp"
 #include "net/room_rules.hpp"
 #include "platform/web/local_storage.hpp"
@@ -92,6 +96,10 @@ struct RoomPage {
   WebRoomNetwork network;
   RelayPrefs prefs{storage, [] { cf_room_prefs_changed(); }};
   std::unique_ptr<RelayClient> client;
+  std::unique_ptr<MatchNet> net;
+  std::string name;
+  std::function<void(const MatchOptions&)> onHostMatch;
+  std::optional<nlohmann::json> hostMatch;  // the host's start or live info, until handed over
   std::deque<std::string> chat;
   std::string origin;
   std::string notice;  // the last fail-over notice, caution or lock refusal
@@ -122,15 +130,28 @@ void addChat(std::string line) {
 
 }  // namespace
 
-void startRoom(const std::map<std::string, std::string>& query, const std::string& name) {
+void tickRoom();
+
+void startRoom(const std::map<std::string, std::string>& query, const std::string& name,
+               std::function<void(const MatchOptions&)> onHostMatch) {
   const bool hosting = query.contains("host") && query.at("host") == "1";
   const InviteLink link = readInviteLink(query);
   if (!hosting && !link.room) return;
   room = new RoomPage();
   room->origin = readString(cf_room_origin);
+  room->name = name;
+  room->onHostMatch = std::move(onHostMatch);
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   RelayClientHooks hooks;
   hooks.onChat = [](int, const std::string& who, const std::string& text) { addChat(who + ": " + text); };
+  if (!hosting) {
+    hooks.onStart = [](const nlohmann::json& f) {
+      if (!room->net) room->hostMatch = f;
+    };
+    hooks.onMatchInfo = [](const nlohmann::json& f) {
+      if (!room->net && !room->hostMatch && f.value("live", false)) room->hostMatch = f;
+    };
+  }
   room->client = std::make_unique<RelayClient>(
       [engine] { return std::uniform_real_distribution<double>(0, 1)(*engine); }, std::move(hooks));
   // A relay that came with a link is saved as the link's, chosen only when none is.
@@ -145,11 +166,30 @@ void startRoom(const std::map<std::string, std::string>& query, const std::strin
   } else {
     room->client->join(*link.room, now);
   }
+  // The room keeps moving while no match runs (a guest waiting for the host's).
+  emscripten_set_interval([](void*) { tickRoom(); }, 16, nullptr);
+}
+
+void attachMatch(Match& match) {
+  if (!room || room->net) return;
+  RelayClient& c = *room->client;
+  room->net = std::make_unique<MatchNet>(match, c);
+  if (c.hosting()) {
+    const MatchOptions& o = match.opts();
+    c.broadcastStart(o.seed, o.botDifficulty, o.botCount, emscripten_date_now(), o.rules, o.theme);
+  }
 }
 
 void tickRoom() {
   if (!room) return;
   RelayClient& c = *room->client;
+  // A guest plays the host's match once the room knows who it is.
+  if (room->hostMatch && c.identified() && room->onHostMatch) {
+    MatchOptions opts = clientOptionsFrom(*room->hostMatch, room->name);
+    opts.spectate = room->hostMatch->value("t", "") == "matchInfo";
+    room->hostMatch.reset();
+    room->onHostMatch(opts);
+  }
   for (const std::string& typed : takeTypedChat()) {
     const std::string sent = c.sendChat(typed);
     addChat("YOU: " + sent);

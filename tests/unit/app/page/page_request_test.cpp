@@ -16,6 +16,7 @@ TEST(PageRequest, AddressBecomesMatchOptions) {
     const char* rules;
     const char* difficulty;
     int bots;
+    const char* mode = "solo";
   } cases[] = {
       {"", "", "cf-fresh", "random", "ffa", "regular", 7},
       {"?seed=s1&theme=grass", "", "s1", "grass", "ffa", "regular", 7},
@@ -30,6 +31,11 @@ TEST(PageRequest, AddressBecomesMatchOptions) {
       {"?bots=-1&difficulty=godlike", "", "cf-fresh", "random", "ffa", "regular", 7},
       {"?bots=NaN", "", "cf-fresh", "random", "ffa", "regular", 7},
       {"?seed=&theme=", "", "cf-fresh", "random", "ffa", "regular", 7},
+      {"?host=1&rules=tdm&bots=6", "", "cf-fresh", "random", "tdm", "regular", 6, "host"},
+      {"?host=1&world=test", "", "cf-fresh", "random", "ffa", "regular", 7, "host"},  // rooms play maps
+      {"?host=0", "", "cf-fresh", "random", "ffa", "regular", 7},
+      {"?room=ABCD&world=test", "", "cf-fresh", "random", "ffa", "regular", 7, "client"},
+      {"?room=", "", "cf-fresh", "random", "ffa", "regular", 7},
   };
   for (const auto& c : cases) {
     const MatchOptions o = matchOptionsFromQuery(parsePageQuery(c.search), "cf-fresh");
@@ -40,6 +46,7 @@ TEST(PageRequest, AddressBecomesMatchOptions) {
     EXPECT_EQ(o.botDifficulty, c.difficulty) << c.search;
     EXPECT_EQ(o.botCount, c.bots) << c.search;
     EXPECT_FALSE(o.stillBots) << c.search;
+    EXPECT_EQ(o.mode, c.mode) << c.search;
   }
   EXPECT_TRUE(matchOptionsFromQuery(parsePageQuery("?world=test&bots=3&still=1"), "s").stillBots);
   EXPECT_FALSE(matchOptionsFromQuery(parsePageQuery("?still=yes"), "s").stillBots);
