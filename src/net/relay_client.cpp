@@ -129,7 +129,43 @@ Json RelayClient::roster() const {
 
 void RelayClient::postRoster() {
   post(roster());
+  syncMesh();
   if (hooks_.onRoster) hooks_.onRoster(members_);
+}
+
+void RelayClient::enableMesh(PeerFactory& factory, PeerMeshOptions options) {
+  PeerMeshHooks hooks;
+  hooks.signal = [this](const Json& message) { post(message); };
+  hooks.frame = [this](int peer, const std::string& text) { receiveFromPeer(peer, text, lastNowMs_); };
+  hooks.ready = [this](int, bool) {
+    syncMesh();
+    if (mesh_) meshPeak_ = std::max(meshPeak_, mesh_->openCount());
+  };
+  mesh_ = std::make_unique<PeerMesh>(factory, std::move(options), std::move(hooks), [this] { return lastNowMs_; });
+  syncMesh();
+}
+
+void RelayClient::tickMesh(double nowMs) {
+  lastNowMs_ = nowMs;
+  if (mesh_) mesh_->tick(nowMs);
+}
+
+void RelayClient::syncMesh() {
+  if (!mesh_) return;
+  std::vector<int> ids;
+  for (const RoomMember& m : members_) ids.push_back(m.id);
+  mesh_->sync(ids, identified_ ? meId_ : 0);
+}
+
+void RelayClient::receiveFromPeer(int peer, std::string_view text, double nowMs) {
+  if (!inbound_.accept(text, Carrier::mesh, nowMs)) return;
+  Json frame = parseJsonForgiving(text);
+  if (frame.is_discarded() || !checkWire(frame).ok) return;
+  const std::string t = frame["t"];
+  if (t != "states" && t != "state") return;  // a channel carries state frames, nothing else
+  for (const RemoteStates::Shot& shot : remoteStates_.receive(frame, peer)) {
+    if (hooks_.onRemoteShot) hooks_.onRemoteShot(shot);
+  }
 }
 
 void RelayClient::connect(RoomNetwork& network, RelayPrefs& prefs, RelayRoute route) {
@@ -184,6 +220,7 @@ void RelayClient::tick() {
     for (const std::string& text : channel_->take()) receive(text, RoomSource::channel, now);
   }
   pace(now);
+  tickMesh(now);
   RelayDialer::Arrivals arrivals = dialer_->tick();
   if (arrivals.opened) relayOpened(now);
   for (const std::string& text : arrivals.frames) receive(text, RoomSource::relay, now);
@@ -195,6 +232,7 @@ void RelayClient::tick() {
 }
 
 void RelayClient::dispose() {
+  if (mesh_) mesh_->dispose();
   matchEpoch_ = 0;
   liveMatch_ = false;
   if (!dialer_) return;
@@ -312,6 +350,7 @@ void RelayClient::relayOpened(double) {
 }
 
 void RelayClient::receive(std::string_view text, RoomSource source, double nowMs) {
+  lastNowMs_ = nowMs;
   if (source == RoomSource::relay) {
     bytesReceived_ += text.size();
     if (!inbound_.accept(text, Carrier::relay, nowMs)) return;
@@ -354,6 +393,7 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
     Json h = hello(true);
     h["noBody"] = true;
     post(h);
+    syncMesh();
     return;
   }
   if (t == "locked") {
@@ -380,6 +420,7 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
       return;
     }
     members_ = std::move(list);
+    syncMesh();
     if (hooks_.onRoster) hooks_.onRoster(members_);
     return;
   }
@@ -401,6 +442,7 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
       removeMember(*id);
       postRoster();
     }
+    syncMesh();
     return;
   }
   if (t == "spec") {
@@ -497,6 +539,10 @@ void RelayClient::handle(const Json& frame, RoomSource source, double nowMs) {
     if (hooks_.onRematchRequest) hooks_.onRematchRequest(sender, cleanName(stringField(frame, "name")));
     return;
   }
+  if (t == "rtc") {
+    if (mesh_ && intField(frame, "to") == meId_) mesh_->handleSignal(frame);
+    return;
+  }
   if (t == "hello" || t == "welcome" || t == "rosterReq" || t == "build" || t == "presence" || t == "ping") return;
   // The match's own messages. Who sent it: the relay's mark, else the member the frame names.
   int sender = intField(frame, "rf").value_or(0);
@@ -576,6 +622,8 @@ void RelayClient::poll(double nowMs) {
   channelOnly(frame);
   if (toRelay) relayOnly(frame);
   prune(nowMs);
+  lastNowMs_ = nowMs;
+  syncMesh();
 }
 
 void RelayClient::setName(std::string_view name) {
@@ -654,7 +702,10 @@ void RelayClient::sendStates(const std::vector<RemoteState>& states) {
   if (states.empty()) return;
   Json list = Json::array();
   for (const RemoteState& s : states) list.push_back(toWire(s));
-  post(Json{{"t", "states"}, {"s", std::move(list)}});
+  const Json frame = {{"t", "states"}, {"s", std::move(list)}};
+  // With every peer's channel open the states ride the mesh; otherwise the room's carriers.
+  if (mesh_ && mesh_->ready() && mesh_->send(dumpJson(frame)) > 0) return;
+  post(frame);
 }
 
 bool RelayClient::sendMatch(std::string_view t, Json fields) {

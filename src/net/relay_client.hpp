@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "net/inbound_limits.hpp"
+#include "net/peer_mesh.hpp"
 #include "net/relay_dialer.hpp"
 #include "net/relay_prefs.hpp"
 #include "net/remote_state.hpp"
@@ -30,7 +31,7 @@ struct RoomMember {
   friend bool operator==(const RoomMember&, const RoomMember&) = default;
 };
 
-enum class RoomSource : std::uint8_t { relay, channel };
+enum class RoomSource : std::uint8_t { relay, channel, mesh };
 
 // One edited cell as it travels: the cell and its new block id.
 struct WireEdit {
@@ -100,6 +101,14 @@ class RelayClient {
   void connect(RoomNetwork& network, RelayPrefs& prefs, RelayRoute route);
   // With carriers: what arrived, the relay's dialling, the 1200 ms poll and what to send.
   void tick();
+  // The direct path between members for state frames (off unless `options.enabled`): signalled
+  // over the room, synced with the roster, ticked with the client.
+  void enableMesh(PeerFactory& factory, PeerMeshOptions options);
+  const PeerMesh* mesh() const { return mesh_.get(); }
+  // What the mesh's sessions reported and its timers; tick() calls it.
+  void tickMesh(double nowMs);
+  // The most channels the mesh had open at once.
+  int meshPeak() const { return meshPeak_; }
   // Leaves the room: a goodbye, carriers closed, the state "off". Late results are ignored.
   void dispose();
 
@@ -112,6 +121,9 @@ class RelayClient {
   void relayOpened(double nowMs);
   // A frame from a carrier; relay frames pass the inbound limits first.
   void receive(std::string_view text, RoomSource source, double nowMs);
+  // A frame from member `peer`'s direct channel: within the mesh's inbound limits, state frames
+  // only, and only for the bodies that member may speak for.
+  void receiveFromPeer(int peer, std::string_view text, double nowMs);
   // Every 1200 ms: the host's roster (on the relay every 6th time), a guest's hello; the host
   // also prunes members it has not heard from.
   void poll(double nowMs);
@@ -208,6 +220,7 @@ class RelayClient {
   void loadKeys();
   void open(double nowMs);
   void flush();
+  void syncMesh();
 
   std::function<double()> random_;
   RelayClientHooks hooks_;
@@ -253,6 +266,9 @@ class RelayClient {
   };
   std::vector<HeldBlocks> heldBlocks_;
   std::map<int, std::pair<double, int>> bankAsks_;  // by sender: window start (ms), requests in it
+  std::unique_ptr<PeerMesh> mesh_;
+  int meshPeak_ = 0;
+  double lastNowMs_ = 0;
   std::uint64_t bytesSent_ = 0;
   std::uint64_t bytesReceived_ = 0;
 };

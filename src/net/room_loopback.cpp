@@ -40,6 +40,7 @@ void RoomLoopback::pump(double nowMs, int rounds) {
     for (const auto& [socket, client] : clients) {
       if (!clients_.contains(socket)) continue;
       client->pace(nowMs);
+      client->tickMesh(nowMs);
       client->takeChannelFrames();
       for (const std::string& f : client->takeRelayFrames()) {
         any = true;

@@ -53,3 +53,37 @@ test('a guest plays the host\'s match: the same map, the host walking, bots dyin
     await browser.close();
   }
 });
+
+test('with the direct path on, the two pages open a channel and still see each other move', async () => {
+  // Without a TURN server the pair meets on host candidates; this sandbox cannot resolve the
+  // browser's mDNS names for them, so the test browser shows plain addresses instead.
+  const browser = await launchBrowser(['--disable-features=WebRtcHideLocalIpsWithMdns']);
+  try {
+    const host = await openPage(browser, server.url + '?host=1&rules=tdm&bots=0&seed=online1&theme=grass&p2p=on&testName=Hosty');
+    await host.page.waitForFunction(() => document.getElementById('room-code')?.textContent.length >= 4 && window.__cfLocal,
+      null, { timeout: 30000 });
+    const code = await host.page.locator('#room-code').textContent();
+    const guest = await openPage(browser, server.url + '?room=' + code + '&p2p=on&testName=Guesty');
+    for (const p of [host.page, guest.page]) {
+      await p.waitForFunction(() => window.__cfMesh && window.__cfMesh.open === 1, null, { timeout: 30000 });
+    }
+    await guest.page.waitForFunction(() => window.__cfBodies && window.__cfBodies.some((b) => b.id === 1), null,
+      { timeout: 30000 });
+    const before = await guest.page.evaluate(() => ({ ...window.__cfBodies.find((b) => b.id === 1) }));
+    const box = await host.page.locator('#canvas').boundingBox();
+    await host.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await host.page.waitForTimeout(400);
+    await host.page.keyboard.down('KeyW');
+    await host.page.waitForTimeout(1500);
+    await host.page.keyboard.up('KeyW');
+    await guest.page.waitForFunction((b) => {
+      const now = window.__cfBodies.find((x) => x.id === 1);
+      return now && Math.hypot(now.x - b.x, now.z - b.z) > 1.5;
+    }, before, { timeout: 10000 });
+    assert.equal(await host.page.evaluate(() => window.__cfMesh.peak), 1);
+    assert.deepEqual(host.errors, []);
+    assert.deepEqual(guest.errors, []);
+  } finally {
+    await browser.close();
+  }
+});

@@ -15,6 +15,7 @@
 #include "net/relay_client.hpp"
 #include "net/room_rules.hpp"
 #include "platform/web/local_storage.hpp"
+#include "platform/web/web_peer_connection.hpp"
 #include "platform/web/web_room_network.hpp"
 
 namespace cf::page {
@@ -35,6 +36,7 @@ EM_JS(void, cf_room_prefs_changed, (), {
 // The room panel: code, link, state, roster and chat, every text as text.
 EM_JS(void, cf_room_panel, (const char* json), {
   const r = JSON.parse(UTF8ToString(json));
+  window.__cfMesh = r.mesh;
   let box = document.getElementById('room');
   if (!box) return;
   box.hidden = false;
@@ -94,6 +96,7 @@ std::string readString(void (*read)(char*, int)) {
 struct RoomPage {
   LocalStorage storage;
   WebRoomNetwork network;
+  WebPeerFactory peers;
   RelayPrefs prefs{storage, [] { cf_room_prefs_changed(); }};
   std::unique_ptr<RelayClient> client;
   std::unique_ptr<MatchNet> net;
@@ -121,6 +124,17 @@ std::vector<std::string> takeTypedChat() {
     }
   }
   return out;
+}
+
+// The mesh as tests read it: channels open, the most at once, relay-only members, each peer.
+nlohmann::json meshProbe(const RelayClient& c) {
+  if (!c.mesh()) return nullptr;
+  nlohmann::json peers = nlohmann::json::object();
+  for (const RoomMember& m : c.members()) {
+    if (const auto s = c.mesh()->stateOf(m.id))
+      peers[std::to_string(m.id)] = {{"open", s->open}, {"attempts", s->attempts}, {"session", s->hasSession}};
+  }
+  return {{"open", c.mesh()->openCount()}, {"peak", c.meshPeak()}, {"relayOnly", c.mesh()->relayOnly()}, {"peers", peers}};
 }
 
 void addChat(std::string line) {
@@ -166,6 +180,10 @@ void startRoom(const std::map<std::string, std::string>& query, const std::strin
   } else {
     room->client->join(*link.room, now);
   }
+  // The direct path for state frames, when the player turned it on ("?p2p=on", or stored).
+  const std::string p2p = query.contains("p2p") ? "p2p=" + query.at("p2p") : std::string();
+  if (meshWanted(room->peers.available(), p2p, room->storage.get(kP2pKey)))
+    room->client->enableMesh(room->peers, {.enabled = true, .iceServers = meshIceServers(room->storage.get(kTurnKey))});
   // The room keeps moving while no match runs (a guest waiting for the host's).
   emscripten_set_interval([](void*) { tickRoom(); }, 16, nullptr);
 }
@@ -211,7 +229,8 @@ void tickRoom() {
                                 {"state", relayStatusWord(c.status())},
                                 {"notice", notice},
                                 {"roster", roster},
-                                {"chat", room->chat}};
+                                {"chat", room->chat},
+                                {"mesh", meshProbe(c)}};
   cf_room_panel(dumpJson(panel).c_str());
 }
 

@@ -492,3 +492,69 @@ TEST(RelayClientCarriers, LockingAndInviteKeys) {
 
 }  // namespace
 }  // namespace cf
+
+#include "net/room_loopback.hpp"
+#include "support/fake_peer_network.hpp"
+
+namespace cf {
+namespace {
+
+// Three members with the mesh on: state frames ride the direct channels while every peer of a
+// member is open, and the relay otherwise; a channel speaks only for its own member.
+TEST(RelayClientMesh, StatesRideTheMeshWhereEveryPairIsOpenAndSpeakOnlyForTheirPeer) {
+  RoomLoopback room;
+  testing::FakePeerNetwork peers;
+  peers.neverConnect(2, 3);
+  std::vector<std::unique_ptr<RelayClient>> clients;
+  double now = 1000;
+  for (int i = 0; i < 3; ++i) {
+    clients.push_back(std::make_unique<RelayClient>(seeded(("m" + std::to_string(i)).c_str())));
+    RelayClient& c = *clients.back();
+    c.setName("M" + std::to_string(i + 1));
+    if (i == 0) {
+      c.host(std::string_view("MESH"), now);
+    } else {
+      c.join("MESH", now);
+    }
+    room.connect(c, now);
+    c.enableMesh(peers.factory(i + 1), {.enabled = true});
+  }
+  for (int step = 0; step < 400; ++step) {
+    now += 50;
+    for (auto& c : clients) c->poll(now);
+    room.pump(now);
+  }
+  RelayClient &one = *clients[0], &two = *clients[1], &three = *clients[2];
+  ASSERT_EQ(one.localId(), 1);
+  ASSERT_EQ(two.localId(), 2);
+  ASSERT_EQ(three.localId(), 3);
+  EXPECT_TRUE(one.mesh()->stateOf(2)->open);
+  EXPECT_TRUE(one.mesh()->stateOf(3)->open);
+  EXPECT_FALSE(two.mesh()->ready()) << "2 and 3 cannot reach each other";
+  EXPECT_EQ(two.mesh()->relayOnly(), std::vector<int>{3});
+  EXPECT_EQ(one.meshPeak(), 2);
+
+  // Member 1's states go on its channels only; member 2's through the relay.
+  const std::uint64_t relayBefore = one.bytesSent();
+  one.sendStates({RemoteState{.id = 1, .x = 5, .health = 100}});
+  EXPECT_EQ(one.bytesSent(), relayBefore) << "nothing went to the relay";
+  two.sendStates({RemoteState{.id = 2, .x = 6, .health = 100}});
+  for (int step = 0; step < 4; ++step) {
+    now += 20;
+    room.pump(now);
+  }
+  ASSERT_TRUE(three.remoteStates().state(1));
+  EXPECT_EQ(three.remoteStates().state(1)->x, 5);
+  ASSERT_TRUE(three.remoteStates().state(2));
+  EXPECT_EQ(three.remoteStates().state(2)->x, 6);
+
+  // A frame on member 1's channel claiming member 2's body, or carrying anything but states.
+  three.receiveFromPeer(1, R"({"t":"states","s":[{"id":2,"x":40}]})", now);
+  three.receiveFromPeer(2, R"({"t":"death","victim":2,"n":5})", now);
+  EXPECT_EQ(three.remoteStates().state(2)->x, 6);
+  three.receiveFromPeer(1, R"({"t":"states","s":[{"id":101,"x":41}]})", now);
+  EXPECT_EQ(three.remoteStates().state(101)->x, 41) << "the host's channel speaks for its bots";
+}
+
+}  // namespace
+}  // namespace cf
