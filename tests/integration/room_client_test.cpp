@@ -15,7 +15,12 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include "ai/bot_crew.hpp"
+#include "app/cli/online_sim.hpp"
+#include "game/match_net.hpp"
+#include "game/match_setup.hpp"
 #include "net/relay_client.hpp"
+#include "world/map_record.hpp"
 #include "platform/native/beast_room_network.hpp"
 #include "platform/native/memory_storage.hpp"
 #include "support/child_process.hpp"
@@ -213,6 +218,90 @@ TEST(RelayProbeTls, TheCertificateIsCheckedAndATrustedRelayAnswers) {
     EXPECT_EQ(j["kind"], c.kind) << c.env;
     EXPECT_EQ(j["selfHosted"], c.kind == "online") << c.env;
   }
+}
+
+// A room's match over the real relay: the host with bots and two guests, every local body driven
+// by a bot brain, each match stepped at 60 Hz of wall-clock time. The host builds; everyone digs
+// and fights; every world ends the same.
+TEST_F(RoomClients, PeersOverRealSocketsPlayOneMatchAndAgreeOnTheWorld) {
+  struct Peer {
+    std::unique_ptr<Device> device;
+    std::optional<nlohmann::json> start;
+    std::unique_ptr<Match> match;
+    std::unique_ptr<MatchNet> net;
+    std::unique_ptr<BorrowedInput> input;
+  };
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (unsigned i = 0; i < 3; ++i) {
+    auto p = std::make_unique<Peer>();
+    Peer* raw = p.get();
+    p->device = std::make_unique<Device>(relay_, 40 + i, RelayClientHooks{.onStart = [raw](const nlohmann::json& f) { raw->start = f; }});
+    p->device->client.setName(i == 0 ? "Host" : "Guest" + std::to_string(i));
+    peers.push_back(std::move(p));
+  }
+  const auto drive = [](Peer& p) {
+    manBots(*p.match);
+    auto brain = std::make_unique<Bot>(0, p.match->opts().botDifficulty);
+    p.input = std::make_unique<BorrowedInput>(brain->input());
+    p.match->setInput(p.input.get());
+    p.match->addBrain(std::move(brain));
+    p.net = std::make_unique<MatchNet>(*p.match, p.device->client);
+  };
+  std::vector<Device*> devices;
+  for (auto& p : peers) devices.push_back(p->device.get());
+
+  const std::string code = peers[0]->device->client.host(std::nullopt, peers[0]->device->net.now());
+  ASSERT_TRUE(tickUntil({devices[0]}, [&] { return devices[0]->client.status() == RelayState::online; }, 5000));
+  for (int i = 1; i < 3; ++i) devices[i]->client.join(code, devices[i]->net.now());
+  ASSERT_TRUE(tickUntil(devices, [&] { return devices[0]->client.members().size() == 3; }, 8000));
+  // Every joiner's hellos in before the start: one that came after would make it a spectator.
+  tickUntil(devices, [] { return false; }, 1000);
+
+  MatchOptions opts;
+  opts.mode = "host";
+  opts.seed = "sockets";
+  opts.theme = "grass";
+  opts.rules = "tdm";
+  opts.botCount = 3;
+  opts.localName = "Host";
+  peers[0]->match = makeMatch(opts);
+  drive(*peers[0]);
+  devices[0]->client.broadcastStart(opts.seed, opts.botDifficulty, opts.botCount, 0, opts.rules, opts.theme);
+  ASSERT_TRUE(tickUntil(devices, [&] { return peers[1]->start && peers[2]->start; }, 5000));
+  for (int i = 1; i < 3; ++i) {
+    peers[i]->match = makeMatch(clientOptionsFrom(*peers[i]->start, devices[i]->client.members()[i].name));
+    drive(*peers[i]);
+  }
+  // The host builds a wall of 300 cells the others must see.
+  World& w = peers[0]->match->world();
+  int built = 0;
+  for (int x = 0; x < w.sx() && built < 300; ++x) {
+    for (int y = w.sy() - 4; y < w.sy() - 1 && built < 300; ++y) built += peers[0]->match->edits().commitEdit(x, y, 5, PLANK);
+  }
+  ASSERT_EQ(built, 300);
+
+  // Twelve seconds of play, each match stepped as wall-clock time allows.
+  const auto begin = std::chrono::steady_clock::now();
+  std::uint64_t stepsDone = 0;
+  const auto play = [&] {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    for (; stepsDone < static_cast<std::uint64_t>(ms * 60 / 1000); ++stepsDone) {
+      for (auto& p : peers) p->match->fixedUpdate(1.0 / 60);
+    }
+  };
+  tickUntil(devices, [&] { play(); return false; }, 12000);
+  // Then quiet: the last frames arrive.
+  for (auto& p : peers) p->match->setInput(nullptr);
+  const auto digest = [](const Peer& p) { return cellDigest(p.match->world().blocks()); };
+  const bool agree = tickUntil(devices, [&] {
+    return digest(*peers[0]) == digest(*peers[1]) && digest(*peers[0]) == digest(*peers[2]);
+  }, 5000);
+  EXPECT_TRUE(agree) << "every peer's cells the same";
+  EXPECT_GE(peers[1]->net->tally().editsApplied, 300u);
+  EXPECT_GT(peers[1]->net->tally().statesSent, 20u);
+  EXPECT_NE(peers[1]->match->playerById(101), nullptr);
+  EXPECT_TRUE(peers[1]->match->playerById(101)->netRemote) << "the guests show the host's bots";
+  EXPECT_NE(peers[0]->match->playerById(devices[2]->client.localId()), nullptr) << "the host shows the guests";
 }
 
 }  // namespace
