@@ -397,40 +397,4 @@ MapRecord generateMap(std::string_view seed, std::string_view themeName, const M
   return std::move(b.record);
 }
 
-// ---- passes whose bodies are built with their features ----
-// Until then each does nothing, drawing nothing, so the map is terrain, sea level and spawns.
-
-void buildSkyPlate(MapBuild&) {}
-void buildEndPillars(MapBuild&) {}
-void buildOilWorks(MapBuild&) {}
-void buildContainerYard(MapBuild&) {}
-void buildSealedCube(MapBuild&) {}
-void buildLightsArena(MapBuild&, int) {}
-void growTrees(MapBuild&) {}
-void buildStructure(MapBuild&, std::string_view, int, int) {}
-void fillSea(MapBuild&) {}
-void digPonds(MapBuild&) {}
-void poolLava(MapBuild&) {}
-void laySlimeGrid(MapBuild&) {}
-void laySlimePatches(MapBuild&) {}
-void placeDiamonds(MapBuild&) {}
-void buildVillage(MapBuild&) {}
-void placeLooseContainers(MapBuild&) {}
-void layRailTracks(MapBuild&) {}
-void buildPortals(MapBuild&) {}
-void placeBoats(MapBuild&) {}
-void carveCaves(MapBuild&) {}
-void repairTracks(MapBuild&) {}
-void digSump(MapBuild&) {}
-void buildMapRim(MapBuild&) {}
-void cutEndIsland(MapBuild&) {}
-void shapeRails(MapBuild&) {}
-void lightSealedCubeCaves(MapBuild&) {}
-void cleanUpTrapdoors(MapBuild&) {}
-void settleTorches(MapBuild&) {}
-void listLamps(MapBuild&) {}
-void computeFinalHeights(MapBuild&) {}
-void seedOreVeins(MapBuild&) {}
-void settleDiamonds(MapBuild&) {}
-
 }  // namespace cf
