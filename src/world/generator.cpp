@@ -278,7 +278,12 @@ MapBuild::MapBuild(std::string_view seed, const MapTheme& row, const MapOptions&
   baseHeights_.assign(columns, 0);
   surfaceBlocks_.assign(columns, AIR);
   villageColumns_.assign(columns, 0);
+  pondColumns_.assign(columns, 0);
   finalHeights_.assign(columns, -1);
+}
+
+bool MapBuild::inExcavation(int x, int z) const {
+  return std::any_of(excavations.begin(), excavations.end(), [&](const ExcavationBox& b) { return b.containsColumn(x, z); });
 }
 
 double MapBuild::centreDistance(int x, int z) const {

@@ -63,6 +63,18 @@ struct ColumnBox {
   bool containsColumn(int x, int z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
 };
 
+// A rectangle of columns a digging structure took ([x0, x1] × [z0, z1], inclusive); later digs
+// refuse to overlap it and later passes keep out of it.
+struct ExcavationBox {
+  int x0 = 0;
+  int x1 = 0;
+  int z0 = 0;
+  int z1 = 0;
+
+  bool containsColumn(int x, int z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+  bool overlaps(const ExcavationBox& o) const { return x0 <= o.x1 && o.x0 <= x1 && z0 <= o.z1 && o.z0 <= z1; }
+};
+
 // The spawn lists of the hand-built maps; the first non-empty one in this order is the map's.
 struct HandBuiltSpawns {
   std::vector<CellPos> oilWorks;
@@ -92,6 +104,14 @@ struct MapBuild {
   HandBuiltSpawns handBuiltSpawns;
   std::vector<CellPos> lamps;       // glowstone lamps of the sealed cube and the lights arena
   std::vector<ColumnBox> keepBoxes;  // hand-built compounds later passes keep out of
+  std::vector<ExcavationBox> excavations;  // what the digging structures took
+
+  bool inExcavation(int x, int z) const;
+  // Columns a pond filled or rimmed; later passes keep off them.
+  bool isPondColumn(int x, int z) const { return insideColumns(x, z) && pondColumns_[columnIndex(x, z)] != 0; }
+  void markPondColumn(int x, int z) {
+    if (insideColumns(x, z)) pondColumns_[columnIndex(x, z)] = 1;
+  }
 
   // ---- cells ----
   CellGrid grid() const { return {sx, sy, sz}; }
@@ -156,8 +176,16 @@ struct MapBuild {
   std::vector<std::int16_t> baseHeights_;
   std::vector<std::uint8_t> surfaceBlocks_;
   std::vector<std::uint8_t> villageColumns_;
+  std::vector<std::uint8_t> pondColumns_;
   std::vector<std::int16_t> finalHeights_;
 };
+
+// The container spot finder: from (x, z) at height y, square rings of radius 0 to 4 (dx outer, dz
+// inner, each ascending), the first cell inside the map whose cell and the one above are air and
+// whose cell below is not; a container already within less than 2 on all three axes ends the
+// search with none. The spot is recorded in the record's chests, its cell and the ones below and
+// above reserved. True when a container was placed.
+bool chestSpot(MapBuild& build, int x, int z, int y);
 
 // ---- the feature passes, called by generateMap in their place ----
 // Each runs at its number in the pass order and draws from build.rng only in its own turn, so a
