@@ -11,6 +11,21 @@ before(async () => {
 });
 after(() => server?.stop());
 
+// The host holds W for a moment and the guest sees the host's body (member 1) move.
+async function hostWalksAndGuestSeesIt(host, guest) {
+  const before = await guest.evaluate(() => ({ ...window.__cfBodies.find((b) => b.id === 1) }));
+  const box = await host.locator('#canvas').boundingBox();
+  await host.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  await host.waitForTimeout(400);
+  await host.keyboard.down('KeyW');
+  await host.waitForTimeout(1500);
+  await host.keyboard.up('KeyW');
+  await guest.waitForFunction((b) => {
+    const now = window.__cfBodies.find((x) => x.id === 1);
+    return now && Math.hypot(now.x - b.x, now.z - b.z) > 1.5;
+  }, before, { timeout: 10000 });
+}
+
 test('a guest plays the host\'s match: the same map, the host walking, bots dying', async () => {
   const browser = await launchBrowser();
   try {
@@ -30,18 +45,7 @@ test('a guest plays the host\'s match: the same map, the host walking, bots dyin
     assert.deepEqual(ids.filter((id) => id > 100), [101, 102, 103, 104, 105, 106]);
 
     // The host walks; the guest sees its body move.
-    const seen = () => guest.page.evaluate(() => ({ ...window.__cfBodies.find((b) => b.id === 1) }));
-    const before = await seen();
-    const box = await host.page.locator('#canvas').boundingBox();
-    await host.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-    await host.page.waitForTimeout(400);
-    await host.page.keyboard.down('KeyW');
-    await host.page.waitForTimeout(1500);
-    await host.page.keyboard.up('KeyW');
-    await guest.page.waitForFunction((b) => {
-      const now = window.__cfBodies.find((x) => x.id === 1);
-      return now && Math.hypot(now.x - b.x, now.z - b.z) > 1.5;
-    }, before, { timeout: 10000 });
+    await hostWalksAndGuestSeesIt(host.page, guest.page);
 
     // The host's bots fight; a death the host books reaches the guest's feed and its bodies.
     await guest.page.waitForFunction(() => window.__cfKills > 0, null, { timeout: 120000, polling: 250 });
@@ -69,17 +73,7 @@ test('with the direct path on, the two pages open a channel and still see each o
     }
     await guest.page.waitForFunction(() => window.__cfBodies && window.__cfBodies.some((b) => b.id === 1), null,
       { timeout: 30000 });
-    const before = await guest.page.evaluate(() => ({ ...window.__cfBodies.find((b) => b.id === 1) }));
-    const box = await host.page.locator('#canvas').boundingBox();
-    await host.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
-    await host.page.waitForTimeout(400);
-    await host.page.keyboard.down('KeyW');
-    await host.page.waitForTimeout(1500);
-    await host.page.keyboard.up('KeyW');
-    await guest.page.waitForFunction((b) => {
-      const now = window.__cfBodies.find((x) => x.id === 1);
-      return now && Math.hypot(now.x - b.x, now.z - b.z) > 1.5;
-    }, before, { timeout: 10000 });
+    await hostWalksAndGuestSeesIt(host.page, guest.page);
     assert.equal(await host.page.evaluate(() => window.__cfMesh.peak), 1);
     assert.deepEqual(host.errors, []);
     assert.deepEqual(guest.errors, []);
