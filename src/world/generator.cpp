@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/js_number.hpp"
+#include "world/blocks.hpp"
 #include "world/noise.hpp"
 
 namespace cf {
@@ -201,6 +202,13 @@ int seaLevelFor(const MapBuild& b) {
 // ---- 6. Structures ----
 bool isDeferredKind(std::string_view kind) { return kind == "underground" || kind == "mineshaft"; }
 
+// One structure, counted by kind in the record when its builder wrote anything.
+void buildCounted(MapBuild& b, std::string_view kind, int x, int z) {
+  const std::uint64_t before = b.writes;
+  buildStructure(b, kind, x, z);
+  if (b.writes != before) ++b.record.counts.structures[std::string(kind)];
+}
+
 void placeStructures(MapBuild& b) {
   struct Site {
     int x;
@@ -225,9 +233,9 @@ void placeStructures(MapBuild& b) {
     ++placed;  // even when the builder gives up
     // Diggers are built after everything above ground, in the order drawn.
     if (isDeferredKind(kind)) deferred.push_back({kind, {x, z}});
-    else buildStructure(b, kind, x, z);
+    else buildCounted(b, kind, x, z);
   }
-  for (const auto& [kind, site] : deferred) buildStructure(b, kind, site.x, site.z);
+  for (const auto& [kind, site] : deferred) buildCounted(b, kind, site.x, site.z);
 }
 
 // ---- 23. Spawns ----
@@ -246,6 +254,14 @@ void chooseSpawns(MapBuild& b) {
     for (int z = kSpawnMargin; z <= b.sz - 1 - kSpawnMargin; z += kSpawnStep) {
       const int g = b.groundAt(x, z);
       if (g < minGround) continue;
+      // A body spawns on something it can stand on and walk away from: never on the sea, a pond
+      // or a lava pool, nor on a lone pillar or stray block (half its neighbours must be within a
+      // step of it).
+      if (!isFilledBlock(b.get(x, g, z))) continue;
+      int footing = 0;
+      for (const auto [dx, dz] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+        footing += std::abs(b.groundAt(x + dx, z + dz) - g) <= 1;
+      if (footing < 2) continue;
       if (!isOpenForSpawn(b.get(x, g + 1, z)) || !isOpenForSpawn(b.get(x, g + 2, z))) continue;
       candidates.push_back({x, g, z});
     }
@@ -358,6 +374,15 @@ std::vector<CellPos> farthestSpawns(std::span<const CellPos> candidates, std::si
 }
 
 // ---- the pass order ----
+
+MapRecord generateTerrain(std::string_view seed, std::string_view themeName, const MapOptions& options) {
+  const MapTheme& row = *findMapTheme(pickTheme(seed, themeName));
+  MapBuild b(seed, options.lights ? lightsVariant(row) : row, options);
+  shapeTerrain(b, seed);
+  b.seaLevel = seaLevelFor(b);
+  b.record.seaLevel = b.seaLevel;
+  return std::move(b.record);
+}
 
 MapRecord generateMap(std::string_view seed, std::string_view themeName, const MapOptions& options) {
   // 1. Setup.

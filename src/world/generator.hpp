@@ -43,6 +43,10 @@ MapOptions mapOptionsFrom(bool lights, double size, double diamonds);
 // (pickTheme); the record's `theme` names the one used. Never fails.
 MapRecord generateMap(std::string_view seed, std::string_view theme = "random", const MapOptions& options = {});
 
+// The terrain alone: setup, the shaped terrain and the sea level (the first passes, none of the
+// hand-built parts or the dressing), for checks of the terrain rules.
+MapRecord generateTerrain(std::string_view seed, std::string_view theme = "random", const MapOptions& options = {});
+
 // The range rule: max(0, round(lo)) when hi ≤ lo, else round(lo + (hi - lo) × t) with t clamped to
 // [0, 1], halves upward. Callers draw t from the generator's Rng even when the range is empty.
 int rangePick(CountRange range, double t);
@@ -105,6 +109,7 @@ struct MapBuild {
   std::vector<CellPos> lamps;       // glowstone lamps of the sealed cube and the lights arena
   std::vector<ColumnBox> keepBoxes;  // hand-built compounds later passes keep out of
   std::vector<ExcavationBox> excavations;  // what the digging structures took
+  std::uint64_t writes = 0;                // cells put so far (a builder that wrote nothing gave up)
 
   bool inExcavation(int x, int z) const;
   // Columns a pond filled or rimmed; later passes keep off them.
@@ -127,6 +132,7 @@ struct MapBuild {
     const std::size_t i = cellIndex(x, y, z);
     if (reserved_[i]) return false;
     cells_[i] = id;
+    ++writes;
     return true;
   }
   // Reserved cells can still be read; nothing writes them again (ignored outside the box).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,15 @@ struct LightsArenaRecord {
   std::vector<CellPos> gates;
 };
 
+// How many of each feature the passes made, for builders to see what a seed gives.
+struct MapFeatureCounts {
+  std::map<std::string, int> structures;  // by kind: the sites where a builder wrote something
+  int trees = 0;
+  int ponds = 0;
+  int caves = 0;
+  int oreVeins = 0;
+};
+
 struct MapRecord {
   // Cells, laid out as CellGrid{sx, sy, sz} says; the World made from the record shares them.
   BlockArray blocks;
@@ -73,6 +83,7 @@ struct MapRecord {
   int arenaFloorY = -1;      // the lights arena floor or the sky castle's plate top
   int arenaUndersideY = -1;  // the sky castle plate's lowest layer
   int seaLevel = -1;         // -1: no sea
+  MapFeatureCounts counts;
   // The theme row the map was made with (for the lights mode, its lights variant): sky, palette,
   // weather and the rest that the match and the view read.
   MapTheme themeRow;

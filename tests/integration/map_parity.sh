@@ -25,6 +25,9 @@ for seed in "s1" "cf-lx2k3-9zz" "🙂"; do
   done
 done
 
+# Every theme over the map sweep's twenty seeds, plain and in the lights mode, in one run each.
+check map-digests --seeds 20
+
 # The random pick, the lights mode, other sizes and the block battle's diamonds.
 for seed in "" "s2" "cf-abc" "naïve Ωmega" "theme:s1"; do
   check map "$seed" random

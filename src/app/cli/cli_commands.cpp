@@ -87,6 +87,8 @@ const std::vector<Command>& commands() {
       {"atlas", "atlas --png FILE | --digest   the block atlas as PNG, or its digest", cmdAtlas},
       {"map", "map SEED THEME [--size N] [--lights] [--diamonds N] [--column X Z]  a generated map as JSON, or one column",
        cmdMap},
+      {"map-digests", "map-digests [--seeds N]    every theme's map digest for the seeds sweep-0..N-1, plain and lights",
+       cmdMapDigests},
       {"timing", "timing SEED THEME [--repeat N]  median milliseconds to generate a map and mesh all its chunks",
        cmdTiming},
       {"sim",

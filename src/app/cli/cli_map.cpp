@@ -59,6 +59,14 @@ std::string summaryJson(const MapRecord& map) {
   out["glow"] = map.glow.size();
   out["trapdoors"] = map.trapdoors.size();
   out["torches"] = map.torches.size();
+  nlohmann::ordered_json structures = nlohmann::ordered_json::object();
+  for (const auto& [kind, n] : map.counts.structures) structures[kind] = n;
+  out["structures"] = structures;
+  out["trees"] = map.counts.trees;
+  out["ponds"] = map.counts.ponds;
+  out["caves"] = map.counts.caves;
+  out["oreVeins"] = map.counts.oreVeins;
+  out["residents"] = map.village ? map.village->doorsteps.size() : 0;
   return out.dump();
 }
 
@@ -115,6 +123,30 @@ CliResult cmdMap(const std::vector<std::string>& args) {
   const MapRecord map = generateMap(positional[0], positional[1], options);
   if (column) return {0, columnText(map, *cx, *cz) + "\n", ""};
   return {0, summaryJson(map) + "\n", ""};
+}
+
+CliResult cmdMapDigests(const std::vector<std::string>& args) {
+  int seeds = 20;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--seeds" && i + 1 < args.size()) {
+      const auto n = wholeNumber(args[++i], 1, 1000);
+      if (!n) return cliRefusal("map-digests: --seeds must be a whole number from 1 to 1000");
+      seeds = *n;
+    } else {
+      return cliRefusal("map-digests: unknown option " + cliQuoted(args[i]) + " (try: cairnfall help)");
+    }
+  }
+  std::string out;
+  for (const MapTheme& theme : mapThemes()) {
+    for (int i = 0; i < seeds; ++i) {
+      const std::string seed = "sweep-" + std::to_string(i);
+      const MapRecord map = generateMap(seed, theme.id);
+      const MapRecord lights = generateMap(seed, theme.id, MapOptions{.lights = true, .size = kLightsMapSize});
+      out += std::string(theme.id) + " " + seed + " " + hexWord(cellDigest(map)) + " " + std::to_string(map.spawns.size()) +
+             " " + std::to_string(map.chests.size()) + " " + hexWord(cellDigest(lights)) + "\n";
+    }
+  }
+  return {0, out, ""};
 }
 
 }  // namespace cf

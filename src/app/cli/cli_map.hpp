@@ -15,5 +15,9 @@ namespace cf {
 //   as the lights mode does. With --column the output is instead that column bottom-up as
 //   "y:IDENTIFIER" pairs, up to its highest filled cell.
 CliResult cmdMap(const std::vector<std::string>& args);
+// Every theme's map for the seeds "sweep-0" onward, plain and in the lights mode: one line each
+// with the theme, the seed, the cell digest, the spawn and container counts and the lights map's
+// digest, so two builds can be compared over many maps in one run.
+CliResult cmdMapDigests(const std::vector<std::string>& args);
 
 }  // namespace cf

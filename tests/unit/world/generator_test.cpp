@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -96,7 +97,9 @@ TEST(Generator, EveryThemeMakesAPlayableMap) {
       EXPECT_EQ(m.sz, kMapSize) << label;
       ASSERT_EQ(m.blocks.size(), static_cast<std::size_t>(kMapSize) * kMapHeight * kMapSize) << label;
       EXPECT_TRUE(openWorld(m).has_value()) << label;
-      EXPECT_LE(m.spawns.size(), kMaxSpawns) << label;
+      // The oil works and the container yard carry their own 18 spawn cells.
+      const bool ownSpawns = theme.id == std::string_view("rust") || theme.id == std::string_view("shipment");
+      EXPECT_LE(m.spawns.size(), ownSpawns ? std::size_t{18} : kMaxSpawns) << label;
       // The sky castle's spawns are on its plate, which its own builder lays.
       if (!theme.plate) {
         EXPECT_FALSE(m.spawns.empty()) << label;
@@ -135,6 +138,7 @@ TEST(Generator, RandomThemeFollowsTheThemeSeed) {
 }
 
 // Each column is the surface block on top, three cells of sub (sand under sand) and deep below.
+// The terrain as shaped, before anything is built on it or dug into it.
 TEST(Generator, ColumnsFollowTheSurfaceRules) {
   const struct {
     const char* theme;
@@ -153,7 +157,7 @@ TEST(Generator, ColumnsFollowTheSurfaceRules) {
     const MapTheme& theme = *findMapTheme(c.theme);
     std::set<BlockId> seen;
     for (const char* seed : {"s1", "s2"}) {
-      const MapRecord m = generateMap(seed, c.theme);
+      const MapRecord m = generateTerrain(seed, c.theme);
       for (int z = 0; z < m.sz; ++z) {
         for (int x = 0; x < m.sx; ++x) {
           const int h = topOf(m, x, z);
@@ -184,7 +188,8 @@ TEST(Generator, HandCheckedColumns) {
   rustCentre.insert(rustCentre.end(), 4, SAND);
   std::vector<BlockId> rustNearEdge(6, COBBLESTONE);  // (64, 5): r = 0.921875, height 9.0006 → 9
   rustNearEdge.insert(rustNearEdge.end(), 4, SAND);
-  const std::vector<BlockId> rustCorner(4, SAND);  // (0, 0): far past the fall, clamped to 3
+  // The outermost columns are the map rim: stone from 0 to 7 over whatever the terrain was there.
+  const std::vector<BlockId> rimColumn(8, STONE);
   std::vector<BlockId> shipmentCentre(9, STONE);
   shipmentCentre.insert(shipmentCentre.end(), 4, CONCRETE);
   std::vector<BlockId> lightsCentre(9, STONE);  // lava sea over stone
@@ -197,16 +202,18 @@ TEST(Generator, HandCheckedColumns) {
     int z;
     std::vector<BlockId> column;  // bottom-up; AIR above
   } cases[] = {
-      {"s1", "rust", 64, 64, rustCentre},
+      {"s1", "rust", 64, 20, rustCentre},  // the compound and its sump take the centre
       {"s9", "rust", 64, 10, rustCentre},  // r = 0.84375: 11.84 rounds back up to 12
       {"s1", "rust", 64, 5, rustNearEdge},
-      {"s1", "rust", 0, 0, rustCorner},
-      {"s1", "rust", 64, 0, rustCorner},  // middle of an edge: 2.64 → 3
+      {"s1", "rust", 0, 0, rimColumn},
+      {"s1", "rust", 64, 0, rimColumn},
       {"s1", "shipment", 64, 64, shipmentCentre},
-      {"s1", "lights", 64, 64, lightsCentre},
-      {"s1", "skycastle", 0, 0, skyCastle},
-      {"s2", "skycastle", 64, 64, skyCastle},
-      {"s3", "skycastle", 127, 127, skyCastle},
+      {"s1", "lights", 64, 30, lightsCentre},  // outside the arena
+      {"s1", "skycastle", 0, 0, rimColumn},
+      {"s1", "skycastle", 1, 1, skyCastle},
+      {"s2", "skycastle", 64, 10, skyCastle},  // outside the plate
+      {"s3", "skycastle", 127, 127, rimColumn},
+      {"s3", "skycastle", 126, 126, skyCastle},
   };
   for (const auto& c : cases) {
     const MapRecord m = generateMap(c.seed, c.theme);
@@ -224,7 +231,8 @@ TEST(Generator, SeaLevel) {
     const char* theme;
   } cases[] = {{"s1", "grass"}, {"s2", "water"}, {"cf-abc", "sand"}, {"s1", "nether"}};
   for (const auto& c : cases) {
-    const MapRecord m = generateMap(c.seed, c.theme);
+    const MapRecord m = generateTerrain(c.seed, c.theme);
+    EXPECT_EQ(generateMap(c.seed, c.theme).seaLevel, m.seaLevel) << "the dressing keeps the sea level";
     const MapTheme& t = *findMapTheme(c.theme);
     std::vector<int> heights;
     for (int z = 0; z < m.sz; ++z)
@@ -264,15 +272,18 @@ TEST(Generator, LightsModeIsASmallFlatMapWithoutFeatures) {
     EXPECT_EQ(m.themeRow.plate, nullptr) << theme;
     EXPECT_EQ(m.themeRow.town, nullptr) << theme;
     EXPECT_EQ(m.themeRow.sky, findMapTheme(theme)->sky) << theme;
-    EXPECT_TRUE(m.gems.empty() && m.chests.empty() && m.tracks.empty() && m.portals.empty() && m.boats.empty() &&
-                m.crystals.empty() && m.trapdoors.empty())
+    EXPECT_TRUE(m.gems.empty() && m.tracks.empty() && m.portals.empty() && m.boats.empty() && m.crystals.empty() &&
+                m.trapdoors.empty())
         << theme;
-    // Flat (no noise) within the middle, the arena one above the centre column.
-    const int centre = topOf(m, 24, 24);
-    EXPECT_EQ(centre, 12) << theme;
-    EXPECT_EQ(topOf(m, 14, 30), centre) << theme;
-    EXPECT_EQ(m.arenaFloorY, centre + 1) << theme;
-    EXPECT_EQ(cellAt(m, 24, centre, 24), findMapTheme(theme)->surface) << theme;
+    EXPECT_EQ(m.chests.size(), 2u) << theme;  // the arena's own two
+    // Flat (no noise) within the middle, the arena one above the centre column's ground (it
+    // covers 12..35, so the ground is read just outside its wall ring).
+    const int ground = topOf(m, 9, 24);
+    EXPECT_EQ(ground, 12) << theme;
+    EXPECT_EQ(topOf(m, 24, 9), ground) << theme;
+    EXPECT_EQ(cellAt(m, 9, ground, 24), findMapTheme(theme)->surface) << theme;
+    EXPECT_EQ(m.arenaFloorY, ground + 1) << theme;
+    EXPECT_EQ(topOf(m, 24, 24), ground + 1) << theme;
   }
 }
 
@@ -432,7 +443,10 @@ TEST(GeneratorCli, MapSummaryAndColumns) {
   EXPECT_EQ(cmdMap({"s1", "rust", "--column", "64", "5"}).out,
             "0:COBBLESTONE 1:COBBLESTONE 2:COBBLESTONE 3:COBBLESTONE 4:COBBLESTONE 5:COBBLESTONE "
             "6:SAND 7:SAND 8:SAND 9:SAND\n");
-  EXPECT_EQ(cmdMap({"s7", "skycastle", "--column", "127", "0"}).out, "0:STONE 1:STONE 2:LAVA 3:LAVA 4:LAVA 5:LAVA\n");
+  EXPECT_EQ(cmdMap({"s7", "skycastle", "--column", "126", "1"}).out, "0:STONE 1:STONE 2:LAVA 3:LAVA 4:LAVA 5:LAVA\n");
+  // The rim.
+  EXPECT_EQ(cmdMap({"s7", "skycastle", "--column", "127", "0"}).out,
+            "0:STONE 1:STONE 2:STONE 3:STONE 4:STONE 5:STONE 6:STONE 7:STONE\n");
 }
 
 TEST(GeneratorCli, BadArgumentsAreRefused) {

@@ -1,9 +1,18 @@
 // The map sweep: every theme over twenty seeds, generated in process, one test per theme so the
 // themes run side by side. Each map has the default size and its own theme, a sea exactly when
-// the theme has water, at most eight spawns in distinct columns, and every spawn is a floor block
-// with two cells above it that a body can stand in.
+// the theme has water, at most eight spawns (eighteen for the two yards that lay their own) in
+// distinct columns; every spawn is a filled block with two cells above it that a body can stand
+// in, from which a body can walk at least 8 m; every container is a free cell on a solid floor;
+// portal frames stand whole and no diamond ore lies on a map that did not ask for it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <tuple>
+
+#include <cmath>
+
+#include <cstddef>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -21,11 +30,44 @@
 namespace cf {
 namespace {
 
+bool isOpenForBody(BlockId id) { return id == AIR || id == WATER || id == LAVA; }
+
+// Whether a body standing on (x, y, z) can walk (stepping up one cell, or dropping off an edge) to a
+// standing cell at least 8 m away horizontally.
+bool walksAway(const World& w, int x0, int y0, int z0) {
+  const auto standable = [&](int x, int y, int z) {
+    return x >= 0 && z >= 0 && x < w.sx() && z < w.sz() && y >= 0 && y + 2 < w.sy() && w.getBlock(x, y, z) != AIR &&
+           isOpenForBody(w.getBlock(x, y + 1, z)) && isOpenForBody(w.getBlock(x, y + 2, z));
+  };
+  std::set<std::tuple<int, int, int>> seen{{x0, y0, z0}};
+  std::vector<std::tuple<int, int, int>> open{{x0, y0, z0}};
+  while (!open.empty()) {
+    const auto [x, y, z] = open.back();
+    open.pop_back();
+    if ((x - x0) * (x - x0) + (z - z0) * (z - z0) >= 64) return true;
+    constexpr int kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& d : kSteps) {
+      for (int dy = 1; y + dy >= 0; --dy) {
+        const int nx = x + d[0], ny = y + dy, nz = z + d[1];
+        // A fall goes on only through open cells.
+        if (dy < 0 && !isOpenForBody(w.getBlock(nx, ny + 3, nz))) break;
+        // Stepping up needs the head room over the cell left behind.
+        if (dy == 1 && !isOpenForBody(w.getBlock(x, y + 3, z))) continue;
+        if (!standable(nx, ny, nz)) continue;
+        if (seen.insert({nx, ny, nz}).second) open.push_back({nx, ny, nz});
+        break;
+      }
+    }
+  }
+  return false;
+}
+
 struct SweepTheme {
   const char* id;
   bool sea;             // its maps have a sea level
   bool spawnsRequired;  // at least one spawn on every map
   bool fluidFloorOk;    // a spawn may stand on a fluid block
+  std::size_t maxSpawns = kMaxSpawns;
 };
 
 // Failure messages name the theme.
@@ -44,19 +86,19 @@ constexpr SweepTheme kSweepThemes[] = {
     {"nether", true, true, false},
     {"village", true, true, false},
     // Its spawns are on the plate, which its own builder lays.
-    {"skycastle", false, false, false},
+    {"skycastle", false, true, false},
     {"end", false, true, false},
-    {"rust", false, true, false},
-    {"shipment", false, true, false},
+    // The oil works and the container yard carry their own 18 spawn cells.
+    {"rust", false, true, false, 18},
+    {"shipment", false, true, false, 18},
     {"qubed", false, true, false},
     // Its open ground is a lava sea; its spawns come from its arena.
-    {"lights", false, true, true},
+    {"lights", false, true, false},
 };
 
 constexpr int kSeeds = 20;
 
 // A body can stand in air or wade in water or lava.
-bool isOpenForBody(BlockId id) { return id == AIR || id == WATER || id == LAVA; }
 
 class MapSweep : public ::testing::TestWithParam<SweepTheme> {};
 
@@ -71,7 +113,7 @@ TEST_P(MapSweep, EverySeedMakesAPlayableMap) {
     EXPECT_EQ(m.sz, kMapSize);
     EXPECT_EQ(m.theme, theme.id);
     EXPECT_EQ(m.seaLevel >= 0, theme.sea) << "seaLevel " << m.seaLevel;
-    EXPECT_LE(m.spawns.size(), kMaxSpawns);
+    EXPECT_LE(m.spawns.size(), theme.maxSpawns);
     if (theme.spawnsRequired) {
       EXPECT_FALSE(m.spawns.empty());
     }
@@ -90,7 +132,21 @@ TEST_P(MapSweep, EverySeedMakesAPlayableMap) {
       }
       EXPECT_TRUE(isOpenForBody(world->getBlock(s.x, s.y + 1, s.z))) << int{world->getBlock(s.x, s.y + 1, s.z)};
       EXPECT_TRUE(isOpenForBody(world->getBlock(s.x, s.y + 2, s.z))) << int{world->getBlock(s.x, s.y + 2, s.z)};
+      EXPECT_TRUE(walksAway(*world, s.x, s.y, s.z)) << "walled in";
     }
+    for (const MapPoint& c : m.chests) {
+      const int x = static_cast<int>(std::floor(c.x)), y = static_cast<int>(c.y), z = static_cast<int>(std::floor(c.z));
+      SCOPED_TRACE("container " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z));
+      EXPECT_EQ(world->getBlock(x, y, z), AIR);
+      EXPECT_TRUE(isFilledBlock(world->getBlock(x, y - 1, z))) << int{world->getBlock(x, y - 1, z)};
+    }
+    for (const PortalRecord& p : m.portals) {
+      // The frame's lower corners, which every later pass leaves alone.
+      const int dx = p.axis == 'x' ? 1 : 0, dz = p.axis == 'z' ? 1 : 0;
+      EXPECT_EQ(world->getBlock(p.x - dx, p.y - 1, p.z - dz), OBSIDIAN);
+      EXPECT_EQ(world->getBlock(p.x + 2 * dx, p.y + 2, p.z + 2 * dz), OBSIDIAN);
+    }
+    EXPECT_TRUE(m.gems.empty()) << "diamond ore without the option";
   }
 }
 
