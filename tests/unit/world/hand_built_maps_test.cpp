@@ -302,7 +302,8 @@ TEST(HandBuiltMaps, SealedCubeShellAndLamps) {
       EXPECT_EQ(cellAt(m, m.spawns[i].x, m.spawns[i].y, m.spawns[i].z), STONE);  // the cube's floor block
     }
     // Each alcove: a container beside a torch on a floor pad.
-    for (const auto& [x, z] : {std::pair{34, 40}, std::pair{93, 87}}) {
+    for (const auto& alcove : {std::pair{34, 40}, std::pair{93, 87}}) {
+      const int x = alcove.first, z = alcove.second;
       const auto chest = std::find_if(m.chests.begin(), m.chests.end(),
                                       [&](const MapPoint& c) { return c.x == x + 0.5 && c.z == z - 1 + 0.5; });
       ASSERT_NE(chest, m.chests.end()) << x << "," << z;
