@@ -7,15 +7,14 @@
 
 #include "world/generator.hpp"
 #include "world/noise.hpp"
+#include "world/themes.hpp"
 
 namespace {
 
-// Themes with varied terrain, a flat uniform one and the plate's lava sea.
-const char* const kThemes[] = {"grass", "stone", "water", "nether", "rust", "skycastle"};
-
+// Every theme with every pass: structures, the village, the hand-built maps and the dressing.
 void BM_GenerateMap(benchmark::State& state) {
-  const char* theme = kThemes[state.range(0)];
-  state.SetLabel(theme);
+  const std::string_view theme = cf::mapThemes()[static_cast<std::size_t>(state.range(0))].id;
+  state.SetLabel(std::string(theme));
   int n = 0;
   for (auto _ : state) {
     // A new seed per map, as every match brings one.
@@ -24,7 +23,9 @@ void BM_GenerateMap(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * cf::kMapSize * cf::kMapHeight * cf::kMapSize);
 }
-BENCHMARK(BM_GenerateMap)->DenseRange(0, static_cast<int>(std::size(kThemes)) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateMap)
+    ->DenseRange(0, static_cast<int>(cf::mapThemes().size()) - 1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GenerateLightsMap(benchmark::State& state) {
   cf::MapOptions options;
