@@ -16,6 +16,7 @@ struct MatchOptions {
   std::string botDifficulty = "regular";
   int botCount = 0;
   bool stillBots = false;  // bots stand where they spawn (target practice)
+  bool bareTerrain = false;  // the generated terrain alone, nothing built or dug (a test's baseline)
   std::string quality = "auto";
   bool terrainDamage = false;
 };

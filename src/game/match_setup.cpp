@@ -30,7 +30,8 @@ MapOptions mapOptionsForRules(std::string_view rules) {
 
 std::unique_ptr<Match> makeMatch(const MatchOptions& opts) {
   if (opts.world == "test") return arenaMatch(opts);
-  const MapRecord map = generateMap(opts.seed, opts.theme, mapOptionsForRules(opts.rules));
+  const MapRecord map = opts.bareTerrain ? generateTerrain(opts.seed, opts.theme, mapOptionsForRules(opts.rules))
+                                         : generateMap(opts.seed, opts.theme, mapOptionsForRules(opts.rules));
   std::optional<World> world = openWorld(map);
   // A record that cannot hold a world never comes from the generator; fall back to the arena.
   if (!world) return arenaMatch(opts);

@@ -37,6 +37,10 @@ MatchOptions matchOptionsFromQuery(const std::map<std::string, std::string>& que
       bots.empty() ? std::nullopt : toIntChecked(parseJsNumber(bots), 0, std::int64_t{1} << 20);
   opts.botCount = static_cast<int>(std::min<std::int64_t>(asked.value_or(kMatch.botCount), seats));
   opts.stillBots = valueOf(query, "still") == "1";
+  // Test hooks: "&watch=1" looks down over the map from above its centre; "&bare=1" draws the
+  // terrain alone, without anything built or dug into it.
+  opts.spectate = valueOf(query, "watch") == "1";
+  opts.bareTerrain = valueOf(query, "bare") == "1";
   // "&host=1" hosts the match for a room; "?room=CODE" plays the match of that room's host. A room
   // plays the map its seed and theme make, never the test arena.
   if (valueOf(query, "host") == "1") {

@@ -50,6 +50,9 @@ TEST(PageRequest, AddressBecomesMatchOptions) {
   }
   EXPECT_TRUE(matchOptionsFromQuery(parsePageQuery("?world=test&bots=3&still=1"), "s").stillBots);
   EXPECT_FALSE(matchOptionsFromQuery(parsePageQuery("?still=yes"), "s").stillBots);
+  const MatchOptions watched = matchOptionsFromQuery(parsePageQuery("?watch=1&bare=1"), "s");
+  EXPECT_TRUE(watched.spectate && watched.bareTerrain);
+  EXPECT_FALSE(matchOptionsFromQuery(parsePageQuery("?watch=0"), "s").spectate);
   EXPECT_EQ(matchOptionsFromQuery(parsePageQuery("?testName=%3Cb%3Ex%3C%2Fb%3E%0A"), "s").localName, "<b>x</b>");
   EXPECT_EQ(matchOptionsFromQuery(parsePageQuery("?bots=1"), "s").localName, "PLAYER");
 }
