@@ -17,6 +17,7 @@
 #include "core/js_number.hpp"
 #include "world/blocks.hpp"
 #include "world/generator.hpp"
+#include "world/structure_routines.hpp"
 #include "world/rails.hpp"
 
 namespace cf {
@@ -134,32 +135,6 @@ bool isHostStone(BlockId id) {
 
 bool isOpenTop(BlockId id) { return id == AIR || id == WATER || id == LAVA; }
 
-// The pad rule of the structure builders: level a w × d rectangle of columns to the upper median
-// of their ground when it spans at most 6 layers; the pad height, or nothing when refused.
-std::optional<int> levelPad(MapBuild& b, int x0, int z0, int w, int d) {
-  std::vector<int> heights;
-  heights.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(d));
-  for (int z = z0; z < z0 + d; ++z)
-    for (int x = x0; x < x0 + w; ++x) heights.push_back(b.groundAt(x, z));
-  if (heights.empty()) return std::nullopt;
-  const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
-  if (*hi - *lo > 6) return std::nullopt;
-  std::vector<int> sorted = heights;
-  std::sort(sorted.begin(), sorted.end());
-  const int pad = sorted[sorted.size() / 2];
-  std::size_t i = 0;
-  for (int z = z0; z < z0 + d; ++z) {
-    for (int x = x0; x < x0 + w; ++x, ++i) {
-      const int g = heights[i];
-      if (g < pad)
-        for (int y = g + 1; y <= pad; ++y) b.put(x, y, z, b.theme.sub);
-      else if (g > pad)
-        for (int y = g; y > pad; --y) b.put(x, y, z, AIR);
-      for (int y = pad + 1; y <= pad + 12; ++y) b.put(x, y, z, AIR);
-    }
-  }
-  return pad;
-}
 
 // ---- rail tracks ----
 
