@@ -151,6 +151,7 @@ namespace {
 constexpr std::array<HorizontalDir, 4> kDirs = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
 constexpr int kMinGround = 3;
 constexpr int kTopScan = 46;  // stilt huts look for their bed from here down
+constexpr int kWellHalf = 3;  // the well stands on a 7 × 7 square
 
 void fillBox(MapBuild& b, int x0, int y0, int z0, int x1, int y1, int z1, BlockId id) {
   for (int y = y0; y <= y1; ++y)
@@ -964,13 +965,17 @@ void buildVillage(MapBuild& b) {
     offsets.push_back(static_cast<int>(jsRound((i - (town.streets - 1) / 2.0) * 0.62 * r)));
   const int sw = town.streetWidth;
   const long long r2 = static_cast<long long>(r) * r;
+  // The well's square stays out of the paving, which would reserve it before the well is built.
+  const auto pave = [&](int x, int z) {
+    if (std::abs(x - cx) > kWellHalf || std::abs(z - cz) > kWellHalf) paveColumn(b, x, z);
+  };
   for (const int o : offsets) {
     for (int s = -r; s <= r; ++s) {
       for (int a = -(sw / 2); a < sw - sw / 2; ++a) {
         const int lane = o + a;
         if (static_cast<long long>(lane) * lane + static_cast<long long>(s) * s <= r2) {
-          paveColumn(b, cx + lane, cz + s);  // north-south
-          paveColumn(b, cx + s, cz + lane);  // east-west
+          pave(cx + lane, cz + s);  // north-south
+          pave(cx + s, cz + lane);  // east-west
         }
       }
     }
@@ -978,7 +983,13 @@ void buildVillage(MapBuild& b) {
   const int plaza = std::max(6, sw + 4);
   for (int dz = -plaza; dz <= plaza; ++dz)
     for (int dx = -plaza; dx <= plaza; ++dx)
-      if (dx * dx + dz * dz <= plaza * plaza) paveColumn(b, cx + dx, cz + dz);
+      if (dx * dx + dz * dz <= plaza * plaza) pave(cx + dx, cz + dz);
+  // The well in the middle of the plaza, kept as built. It draws nothing, so building it here
+  // rather than after the houses leaves every draw where it was.
+  buildStructure(b, "well", cx, cz);
+  for (int dz = -kWellHalf; dz <= kWellHalf; ++dz)
+    for (int dx = -kWellHalf; dx <= kWellHalf; ++dx)
+      for (int y = t - 1; y <= t + 3; ++y) b.reserve(cx + dx, y, cz + dz);
 
   // 3. Houses, each with a doorstep toward its street.
   const int beside = sw / 2 + 4;
@@ -1004,8 +1015,7 @@ void buildVillage(MapBuild& b) {
     }
   }
 
-  // 4. The well and the lamp rows.
-  buildStructure(b, "well", cx, cz);
+  // 4. The lamp rows (the well stands since step 2).
   for (const int o : offsets) {
     for (int s = -r + 10; s <= r - 10; s += 18) {
       buildStructure(b, "lantern", cx + o + sw + 1, cz + s);

@@ -342,6 +342,12 @@ TEST(Village, LevelsTheTownAndRecordsDoorstepsAndPlaza) {
   ASSERT_TRUE(b.record.village.has_value());
   const VillageRecord& v = *b.record.village;
   EXPECT_EQ(v.plaza, (MapPoint{64.5, 10, 64.5}));
+  // The well stands in the plaza: water in its stone ring, its posts and roof over it.
+  EXPECT_EQ(b.get(64, 10, 64), WATER);
+  EXPECT_EQ(b.get(63, 10, 63), STONE);
+  EXPECT_EQ(b.get(63, 11, 63), b.theme.build.trim);
+  EXPECT_EQ(b.get(64, 13, 64), b.theme.build.roof);
+  EXPECT_EQ(b.get(61, 10, 64), PATH);
 
   // Every column within r + 2 = 46 of the centre is marked and levelled to 10.
   for (int z = 5; z <= 122; ++z) {
@@ -361,11 +367,12 @@ TEST(Village, LevelsTheTownAndRecordsDoorstepsAndPlaza) {
   EXPECT_EQ(b.get(109, 9, 65), DIAMOND) << "the diamond moved down under the target";
   EXPECT_EQ(b.get(109, 14, 65), AIR);
 
-  // The plaza is paved and kept open.
+  // The plaza is paved (the well's ring and water in its middle) and kept open.
   for (int dz = -7; dz <= 7; ++dz)
     for (int dx = -7; dx <= 7; ++dx)
       if (dx * dx + dz * dz <= 49) {
-        EXPECT_EQ(b.get(64 + dx, 10, 64 + dz), PATH) << dx << "," << dz;
+        const bool ring = std::abs(dx) <= 1 && std::abs(dz) <= 1;
+        EXPECT_EQ(b.get(64 + dx, 10, 64 + dz), !ring ? PATH : dx == 0 && dz == 0 ? WATER : STONE) << dx << "," << dz;
         EXPECT_TRUE(b.isReserved(64 + dx, 13, 64 + dz)) << dx << "," << dz;
       }
 
