@@ -56,7 +56,6 @@ struct ReplicationTiming {
   double interpDelayMs;
   double keepMs;
   double jumpAfterMs;
-  double sendEverySec;          // the 10 Hz network tick
   double hostileSilenceSec;     // tower defence: a hostile puppet not heard from this long goes
   double residentMaxHealth;     // a resident puppet's health cap
 };
@@ -65,7 +64,6 @@ inline constexpr ReplicationTiming kReplication = {
     .interpDelayMs = 120,
     .keepMs = 1000,
     .jumpAfterMs = 1000,
-    .sendEverySec = 0.1,
     .hostileSilenceSec = 4,
     .residentMaxHealth = 90,
 };

@@ -102,8 +102,8 @@ void MatchNet::networkTick(double dt) {
   match_.setRoomSeats({client_.playerCount(), RelayClient::roomMax(), client_.freeSlots()});
   for (int asks = match_.takeDeployRequests(); asks > 0; --asks) client_.requestDeploy();
   sinceSend_ += dt;
-  if (sinceSend_ + 1e-9 >= kReplication.sendEverySec) {
-    sinceSend_ = std::min(sinceSend_ - kReplication.sendEverySec, kReplication.sendEverySec);
+  if (sinceSend_ + 1e-9 >= kStateTickSec) {
+    sinceSend_ = std::min(sinceSend_ - kStateTickSec, kStateTickSec);
     sendStates();
   }
   applyStates();
@@ -168,7 +168,7 @@ void MatchNet::sendStates() {
     client_.sendStates(*out);
     tally_.statesSent += out->size();
   }
-  replClock_ += kReplication.sendEverySec;
+  replClock_ += kStateTickSec;
   for (const auto& p : match_.players()) {
     if (p->netRemote) continue;
     p->weapons.pendingShot.reset();

@@ -7,7 +7,7 @@
 #include "config/colours.hpp"
 #include "config/streaks.hpp"
 #include "config/weapons.hpp"
-#include "core/det_math.hpp"
+#include "core/look.hpp"
 #include "core/hex.hpp"
 #include "game/items.hpp"
 #include "game/match.hpp"
@@ -110,8 +110,7 @@ void Match::fireRemoteShot(Player& shooter, std::string_view kind, const std::op
     muzzle = {(*ray)[0], (*ray)[1], (*ray)[2]};
     dir = {(*ray)[3], (*ray)[4], (*ray)[5]};
   } else {
-    const double cp = detCos(shooter.pitch);
-    dir = {-detSin(shooter.yaw) * cp, detSin(shooter.pitch), -detCos(shooter.yaw) * cp};
+    dir = lookDirection(shooter.yaw, shooter.pitch);
     muzzle = eyePosition(shooter) + dir * kMuzzleAhead;
   }
   // Hitscan shots draw their tracer; projectiles and charges fly on the shooter's machine.

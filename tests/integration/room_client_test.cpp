@@ -15,7 +15,6 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
-#include "ai/bot_crew.hpp"
 #include "app/cli/online_sim.hpp"
 #include "game/match_net.hpp"
 #include "game/match_setup.hpp"
@@ -240,11 +239,7 @@ TEST_F(RoomClients, PeersOverRealSocketsPlayOneMatchAndAgreeOnTheWorld) {
     peers.push_back(std::move(p));
   }
   const auto drive = [](Peer& p) {
-    manBots(*p.match);
-    auto brain = std::make_unique<Bot>(0, p.match->opts().botDifficulty);
-    p.input = std::make_unique<BorrowedInput>(brain->input());
-    p.match->setInput(p.input.get());
-    p.match->addBrain(std::move(brain));
+    driveByBrains(*p.match, p.input);
     p.net = std::make_unique<MatchNet>(*p.match, p.device->client);
   };
   std::vector<Device*> devices;

@@ -15,14 +15,21 @@ std::function<double()> seeded(const std::string& seed) {
 
 }  // namespace
 
-void OnlineSim::drive(OnlinePeer& peer) {
-  if (!peer.match->opts().stillBots) manBots(*peer.match);
-  if (!peer.driven) return;
+void driveByBrains(Match& match, std::unique_ptr<BorrowedInput>& input) {
+  if (!match.opts().stillBots) manBots(match);
   // The local body fights as a bot would.
-  auto brain = std::make_unique<Bot>(0, peer.match->opts().botDifficulty);
-  peer.input = std::make_unique<BorrowedInput>(brain->input());
-  peer.match->setInput(peer.input.get());
-  peer.match->addBrain(std::move(brain));
+  auto brain = std::make_unique<Bot>(0, match.opts().botDifficulty);
+  input = std::make_unique<BorrowedInput>(brain->input());
+  match.setInput(input.get());
+  match.addBrain(std::move(brain));
+}
+
+void OnlineSim::drive(OnlinePeer& peer) {
+  if (peer.driven) {
+    driveByBrains(*peer.match, peer.input);
+  } else if (!peer.match->opts().stillBots) {
+    manBots(*peer.match);
+  }
 }
 
 OnlinePeer& OnlineSim::addHost(MatchOptions opts, bool driven) {

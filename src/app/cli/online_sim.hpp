@@ -39,6 +39,10 @@ struct OnlinePeer {
   bool driven = true;
 };
 
+// Gives every bot body the match simulates its brain (unless its bots stand still) and drives the local body by one as well,
+// reading it through `input` (kept by the caller for the match's life).
+void driveByBrains(Match& match, std::unique_ptr<BorrowedInput>& input);
+
 class OnlineSim {
  public:
   static constexpr double kStepMs = 1000.0 / 60;
