@@ -24,7 +24,7 @@ void BM_EditToMesh(benchmark::State& state) {
     placed = !placed;
     edits.commitEdit(x, y, z, placed ? cf::PLANK : cf::AIR);
     for (const cf::ChunkKey key : world->takeDirtyChunks()) {
-      benchmark::DoNotOptimize(mesher.build(*world, key));
+      benchmark::DoNotOptimize(mesher.buildPacked(*world, key).indices.data());
       ++chunks;
     }
     edits.takeOutgoingEdits();

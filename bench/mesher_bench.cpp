@@ -58,9 +58,9 @@ void BM_MeshAllChunks(benchmark::State& state) {
     vertices = 0;
     for (int cz = 0; cz < world.chunksZ(); ++cz) {
       for (int cx = 0; cx < world.chunksX(); ++cx) {
-        const cf::ChunkMeshes& m = mesher.build(world, {cx, cz});
-        vertices += m.opaque.vertexCount();
-        benchmark::DoNotOptimize(m.opaque.indices.data());
+        const cf::PackedChunkMesh& m = mesher.buildPacked(world, {cx, cz});
+        vertices += m.vertexCount();
+        benchmark::DoNotOptimize(m.indices.data());
       }
     }
   }
@@ -73,8 +73,8 @@ BENCHMARK(BM_MeshAllChunks)->Unit(benchmark::kMillisecond);
 void BM_MeshOneChunk(benchmark::State& state) {
   const cf::World world = makeTerrain();
   cf::ChunkMesher mesher;
-  for (auto _ : state) benchmark::DoNotOptimize(mesher.build(world, {3, 4}).opaque.indices.data());
-  state.counters["vertices"] = static_cast<double>(mesher.build(world, {3, 4}).opaque.vertexCount());
+  for (auto _ : state) benchmark::DoNotOptimize(mesher.buildPacked(world, {3, 4}).indices.data());
+  state.counters["vertices"] = static_cast<double>(mesher.buildPacked(world, {3, 4}).vertexCount());
 }
 BENCHMARK(BM_MeshOneChunk)->Unit(benchmark::kMicrosecond);
 

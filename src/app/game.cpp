@@ -138,7 +138,7 @@ void Game::setQuality(std::string_view setting) {
 
 void Game::syncChunks() {
   for (const ChunkKey key : match_->world().takeDirtyChunks()) {
-    renderer_->uploadChunk(key.cz * match_->world().chunksX() + key.cx, mesher_.build(match_->world(), key));
+    renderer_->uploadChunk(key.cz * match_->world().chunksX() + key.cx, mesher_.buildPacked(match_->world(), key));
   }
 }
 
@@ -176,7 +176,7 @@ void Game::syncCracks() {
 void Game::uploadAllChunks() {
   World& w = match_->world();
   for (int cz = 0; cz < w.chunksZ(); ++cz)
-    for (int cx = 0; cx < w.chunksX(); ++cx) renderer_->uploadChunk(cz * w.chunksX() + cx, mesher_.build(w, {cx, cz}));
+    for (int cx = 0; cx < w.chunksX(); ++cx) renderer_->uploadChunk(cz * w.chunksX() + cx, mesher_.buildPacked(w, {cx, cz}));
 }
 
 ViewCamera Game::placeCamera(double frameDt, double alpha) {

@@ -2,33 +2,43 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
 
-#include "render/atlas.hpp"
 #include "world/blocks.hpp"
 
 namespace cf {
 namespace {
 
-constexpr std::array<bool, 256> makeOccluderTable() {
-  std::array<bool, 256> t{};
+// What the mesher needs of every id, by id (an id without a row draws as grass).
+struct MeshTables {
+  std::array<std::uint8_t, 256> occludes{};
+  std::array<std::uint8_t, 256> shaped{};
+  std::array<std::uint8_t, 256> special{};  // shaped, or filled without occluding
+  std::array<std::uint8_t, 256> tileTop{};
+  std::array<std::uint8_t, 256> tileSide{};
+};
+
+constexpr MeshTables makeMeshTables() {
+  MeshTables t{};
   for (int id = 0; id < 256; ++id) {
     const auto b = static_cast<BlockId>(id);
-    t[id] = b != AIR && !isFixtureBlock(b);
+    const BlockDef& row = drawDef(b);
+    t.occludes[static_cast<std::size_t>(id)] = b != AIR && !isFixtureBlock(b);
+    t.shaped[static_cast<std::size_t>(id)] = !row.boxes.empty();
+    t.special[static_cast<std::size_t>(id)] = !row.boxes.empty() || (b != AIR && !t.occludes[static_cast<std::size_t>(id)]);
+    t.tileTop[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(row.tileTop % kAtlasTiles);
+    t.tileSide[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(row.tileSide % kAtlasTiles);
   }
   return t;
 }
-constexpr std::array<bool, 256> kOccluders = makeOccluderTable();
+constexpr MeshTables kTables = makeMeshTables();
 
-// For each face and corner, the offsets from the cell of the three cells in the layer outside
-// the face that can shade the corner: side 1, side 2 and the diagonal between them.
-struct CornerProbe {
-  int side1[3];
-  int side2[3];
-  int corner[3];
-};
-
-constexpr std::array<std::array<CornerProbe, 4>, 6> makeCornerProbes() {
-  std::array<std::array<CornerProbe, 4>, 6> probes{};
+// For each face and corner, the cells in the layer outside the face that can shade the corner:
+// side 1, side 2 and the diagonal between them, as (x, y, z) steps from the cell.
+constexpr std::array<std::array<std::array<std::array<int, 3>, 3>, 4>, 6> makeCornerProbes() {
+  std::array<std::array<std::array<std::array<int, 3>, 3>, 4>, 6> probes{};
   for (int f = 0; f < 6; ++f) {
     const FaceDef& face = kFaces[f];
     int axis = 0;
@@ -37,168 +47,284 @@ constexpr std::array<std::array<CornerProbe, 4>, 6> makeCornerProbes() {
     const int t1 = axis == 0 ? 1 : 0;
     const int t2 = axis == 2 ? 1 : 2;
     for (int c = 0; c < 4; ++c) {
-      CornerProbe p{};
-      for (int k = 0; k < 3; ++k) {
-        p.side1[k] = p.side2[k] = p.corner[k] = face.normal[k];
+      auto& p = probes[static_cast<std::size_t>(f)][static_cast<std::size_t>(c)];
+      for (auto& cell : p) {
+        for (int k = 0; k < 3; ++k) cell[static_cast<std::size_t>(k)] = face.normal[k];
       }
       const int s1 = face.corners[c][t1] ? 1 : -1;
       const int s2 = face.corners[c][t2] ? 1 : -1;
-      p.side1[t1] += s1;
-      p.side2[t2] += s2;
-      p.corner[t1] += s1;
-      p.corner[t2] += s2;
-      probes[f][c] = p;
+      p[0][static_cast<std::size_t>(t1)] += s1;
+      p[1][static_cast<std::size_t>(t2)] += s2;
+      p[2][static_cast<std::size_t>(t1)] += s1;
+      p[2][static_cast<std::size_t>(t2)] += s2;
     }
   }
   return probes;
 }
 constexpr auto kCornerProbes = makeCornerProbes();
 
-constexpr std::array<TileUv, kAtlasColumns * kAtlasRows> makeUvTable() {
-  std::array<TileUv, kAtlasColumns * kAtlasRows> t{};
-  for (int i = 0; i < kAtlasColumns * kAtlasRows; ++i) t[i] = tileUv(i);
+// The occlusion level by the bits side 1, side 2 and corner (1, 2, 4).
+constexpr std::array<std::uint8_t, 8> makeLevels() {
+  std::array<std::uint8_t, 8> t{};
+  for (int b = 0; b < 8; ++b)
+    t[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(ChunkMesher::occlusionLevel(b & 1, b & 2, b & 4));
   return t;
 }
-constexpr auto kTileUvs = makeUvTable();
+constexpr std::array<std::uint8_t, 8> kLevels = makeLevels();
+
+// The two triangles of a quad: across corners 1-2, or across 0-3 when that pair is brighter.
+constexpr std::uint16_t kSplits[2][6] = {{0, 1, 2, 2, 1, 3}, {0, 1, 3, 0, 3, 2}};
+
+constexpr int kCubeLo[3] = {0, 0, 0};
+constexpr int kCubeHi[3] = {kPositionSteps, kPositionSteps, kPositionSteps};
+
+// Eight bytes of the padded copy as one word (byte k of the copy is byte k of the word).
+static_assert(std::endian::native == std::endian::little);
+constexpr std::uint64_t kByteOnes = 0x0101010101010101ull;
+std::uint64_t load8(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+int hundredths(double fraction) { return static_cast<int>(std::lround(fraction * kPositionSteps)); }
+
+// Grows a buffer written through a count kept beside it, so the writes need no size checks.
+template <class T>
+T* room(std::vector<T>& v, std::size_t used, std::size_t more) {
+  if (used + more > v.size()) v.resize(std::max<std::size_t>({used + more, v.size() * 2, 4096}));
+  return v.data() + used;
+}
 
 }  // namespace
 
-bool ChunkMesher::occludes(BlockId neighbour) { return kOccluders[neighbour]; }
+bool ChunkMesher::occludes(BlockId neighbour) { return kTables.occludes[neighbour] != 0; }
 
-BlockId ChunkMesher::cell(int x, int y, int z) const {
-  if (y < 0 || y >= grid_.sy) return AIR;
-  if (!grid_.containsColumn(x, z)) return world_->getBlock(x, y, z);
-  return static_cast<BlockId>(cells_[grid_.cellIndex(x, y, z)]);
-}
-
-void ChunkMesher::faceLevels(int f, int x, int y, int z, int levels[4]) const {
-  if (x > 0 && y > 0 && z > 0 && x < grid_.sx - 1 && y < grid_.sy - 1 && z < grid_.sz - 1) {
-    // Every probed cell is inside the map: read the array directly.
-    const std::uint8_t* here = cells_ + grid_.cellIndex(x, y, z);
-    for (int c = 0; c < 4; ++c) {
-      const std::ptrdiff_t* d = probeOffsets_[f][c];
-      levels[c] = occlusionLevel(kOccluders[here[d[0]]], kOccluders[here[d[1]]], kOccluders[here[d[2]]]);
+void ChunkMesher::copyNeighbourhood(const World& world, int x0, int x1, int z0, int z1) {
+  const CellGrid grid = world.grid();
+  const std::uint8_t* cells = world.blocks().data();
+  padX_ = x1 - x0 + 2;
+  padZ_ = z1 - z0 + 2;
+  const int padY = grid.sy + 2;
+  const std::size_t layer = static_cast<std::size_t>(padX_) * static_cast<std::size_t>(padZ_);
+  const std::size_t total = layer * static_cast<std::size_t>(padY);
+  // Word reads of the last rows may run past the copy by up to eight bytes.
+  if (ids_.size() < total + 8) {
+    ids_.resize(total + 8);
+    occ_.resize(total + 8);
+  }
+  layerFilled_.assign(static_cast<std::size_t>(padY), 0);
+  layerSolid_.assign(static_cast<std::size_t>(padY), 0);
+  layerShaped_.assign(static_cast<std::size_t>(padY), 0);
+  const int width = x1 - x0;
+  for (int py = 0; py < padY; ++py) {
+    const int y = py - 1;
+    std::uint8_t* ids = ids_.data() + static_cast<std::size_t>(py) * layer;
+    std::uint8_t* occ = occ_.data() + static_cast<std::size_t>(py) * layer;
+    if (y < 0 || y >= grid.sy) {
+      std::memset(ids, AIR, layer);
+      std::memset(occ, 0, layer);
+      continue;
     }
-    return;
-  }
-  for (int c = 0; c < 4; ++c) {
-    const CornerProbe& p = kCornerProbes[f][c];
-    levels[c] = occlusionLevel(occludesAt(x + p.side1[0], y + p.side1[1], z + p.side1[2]),
-                               occludesAt(x + p.side2[0], y + p.side2[1], z + p.side2[2]),
-                               occludesAt(x + p.corner[0], y + p.corner[1], z + p.corner[2]));
+    for (int pz = 0; pz < padZ_; ++pz) {
+      const int z = z0 - 1 + pz;
+      std::uint8_t* row = ids + static_cast<std::size_t>(pz) * static_cast<std::size_t>(padX_);
+      if (z < 0 || z >= grid.sz) {
+        std::memset(row, AIR, static_cast<std::size_t>(padX_));
+        continue;
+      }
+      const std::uint8_t* src = cells + grid.cellIndex(x0, y, z);
+      row[0] = x0 > 0 ? src[-1] : static_cast<std::uint8_t>(AIR);
+      if (width == kChunkSize) std::memcpy(row + 1, src, kChunkSize);  // a fixed size the compiler inlines
+      else std::memcpy(row + 1, src, static_cast<std::size_t>(width));
+      row[padX_ - 1] = x1 < grid.sx ? src[width] : static_cast<std::uint8_t>(AIR);
+    }
+    // The flags go out eight to a word (one store per word, no byte-wise stores for the
+    // compiler to regroup). Cells of the border count toward `filled` and `shaped` too: that
+    // only keeps a layer from being skipped or from the eight-wide path.
+    std::uint64_t all = kByteOnes, any = 0, special = 0;
+    std::size_t j = 0;
+    for (; j + 8 <= layer; j += 8) {
+      std::uint64_t w = 0;
+      for (int k = 0; k < 8; ++k) {
+        const std::uint8_t id = ids[j + static_cast<std::size_t>(k)];
+        w |= std::uint64_t{kTables.occludes[id]} << (8 * k);
+        special |= kTables.special[id];
+      }
+      std::memcpy(occ + j, &w, sizeof w);
+      all &= w;
+      any |= load8(ids + j);
+    }
+    bool solid = all == kByteOnes;
+    for (; j < layer; ++j) {
+      occ[j] = kTables.occludes[ids[j]];
+      solid = solid && occ[j];
+      any |= ids[j];
+      special |= kTables.special[ids[j]];
+    }
+    const bool filled = any != 0, shaped = special != 0;
+    layerSolid_[static_cast<std::size_t>(py)] = solid;
+    layerFilled_[static_cast<std::size_t>(py)] = filled;
+    layerShaped_[static_cast<std::size_t>(py)] = shaped;
   }
 }
 
-void ChunkMesher::emitFace(int f, int x, int y, int z, const double lo[3], const double hi[3], int tile) {
-  const FaceDef& face = kFaces[f];
-  MeshData& m = out_.opaque;
+void ChunkMesher::startPiece(int baseY) {
+  MeshPiece piece;
+  piece.baseY = baseY;
+  piece.firstVertex = static_cast<std::uint32_t>(vertexCount_);
+  piece.firstIndex = static_cast<std::uint32_t>(indexCount_);
+  mesh_.pieces.push_back(piece);
+  pieceEndVertex_ = vertexCount_ + kPieceMaxVertices;
+  pieceEndLayer_ = baseY + kPieceMaxLayers;
+}
+
+void ChunkMesher::emitFace(int f, const std::uint8_t* o, int lx, int ly, int lz, const int lo[3], const int hi[3],
+                           int tile) {
+  const auto& probe = probe_[f];
   int levels[4];
-  faceLevels(f, x, y, z, levels);
-  const TileUv& uv = kTileUvs[static_cast<std::size_t>(tile) % kTileUvs.size()];
-  const auto base = static_cast<std::uint32_t>(m.vertexCount());
-  const std::size_t v = m.positions.size();
-  m.positions.resize(v + 12);
-  m.normals.resize(v + 12);
-  m.colors.resize(v + 12);
-  m.uvs.resize(m.uvs.size() + 8);
-  float* pos = m.positions.data() + v;
-  float* nrm = m.normals.data() + v;
-  float* col = m.colors.data() + v;
-  float* tex = m.uvs.data() + m.uvs.size() - 8;
-  const double origin[3] = {static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
+  for (int c = 0; c < 4; ++c) levels[c] = kLevels[o[probe[c][0]] | o[probe[c][1]] << 1 | o[probe[c][2]] << 2];
+  if (vertexCount_ + 4 > pieceEndVertex_ || ly >= pieceEndLayer_) startPiece(ly);
+  MeshPiece& piece = mesh_.pieces.back();
+  const FaceDef& face = kFaces[f];
+  const int cell[3] = {lx * kPositionSteps, (ly - piece.baseY) * kPositionSteps, lz * kPositionSteps};
+  PackedVertex* v = room(mesh_.vertices, vertexCount_, 4);
   for (int c = 0; c < 4; ++c) {
-    for (int k = 0; k < 3; ++k) {
-      *pos++ = static_cast<float>(origin[k] + (face.corners[c][k] ? hi[k] : lo[k]));
-      *nrm++ = static_cast<float>(face.normal[k]);
-    }
-    *tex++ = c & 1 ? uv.u1 : uv.u0;
-    *tex++ = c & 2 ? uv.v1 : uv.v0;
-    const float grey = face.brightness * kOcclusionBrightness[levels[c]];
-    *col++ = grey;
-    *col++ = grey;
-    *col++ = grey;
+    const int* corner = face.corners[c];
+    v[c] = {static_cast<std::uint16_t>(cell[0] + (corner[0] ? hi[0] : lo[0])),
+            static_cast<std::uint16_t>(cell[1] + (corner[1] ? hi[1] : lo[1])),
+            static_cast<std::uint16_t>(cell[2] + (corner[2] ? hi[2] : lo[2])), packVertexAttrs(f, c, levels[c], tile)};
   }
   // Split along the brighter diagonal, so occlusion shades across the quad without a crease.
-  if (levels[0] + levels[3] > levels[1] + levels[2]) {
-    m.indices.insert(m.indices.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
-  } else {
-    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+  const std::uint16_t* split = kSplits[levels[0] + levels[3] > levels[1] + levels[2] ? 1 : 0];
+  const auto b = static_cast<std::uint16_t>(vertexCount_ - piece.firstVertex);
+  std::uint16_t* idx = room(mesh_.indices, indexCount_, 6);
+  for (int k = 0; k < 6; ++k) idx[k] = static_cast<std::uint16_t>(b + split[k]);
+  vertexCount_ += 4;
+  indexCount_ += 6;
+  piece.vertexCount += 4;
+  piece.indexCount += 6;
+}
+
+void ChunkMesher::noteCell(int lx, int ly, int lz) {
+  const int at[3] = {lx, ly, lz};
+  for (int k = 0; k < 3; ++k) {
+    minCell_[k] = std::min(minCell_[k], at[k]);
+    maxCell_[k] = std::max(maxCell_[k], at[k]);
   }
 }
 
-void ChunkMesher::emitCube(int x, int y, int z, const BlockDef& row) {
-  static constexpr double kLo[3] = {0, 0, 0};
-  static constexpr double kHi[3] = {1, 1, 1};
-  for (int f = 0; f < 6; ++f) {
-    const int* n = kFaces[f].normal;
-    if (occludesAt(x + n[0], y + n[1], z + n[2])) continue;
-    emitFace(f, x, y, z, kLo, kHi, f == kTopFace ? row.tileTop : row.tileSide);
-  }
-}
-
-void ChunkMesher::emitBoxes(int x, int y, int z, const BlockDef& row) {
+void ChunkMesher::emitBoxes(const std::uint8_t* o, int lx, int ly, int lz, const BlockDef& row) {
   for (const BlockBox& box : row.boxes) {
-    const double lo[3] = {box.x.min, box.y.min, box.z.min};
-    const double hi[3] = {box.x.max, box.y.max, box.z.max};
+    const int lo[3] = {hundredths(box.x.min), hundredths(box.y.min), hundredths(box.z.min)};
+    const int hi[3] = {hundredths(box.x.max), hundredths(box.y.max), hundredths(box.z.max)};
     for (int f = 0; f < 6; ++f) {
       const int* n = kFaces[f].normal;
       int axis = 0;
       while (n[axis] == 0) ++axis;
       // Only a face lying on the cell boundary can be hidden by the cell across it.
-      const bool onBoundary = n[axis] > 0 ? hi[axis] >= 1 : lo[axis] <= 0;
-      if (onBoundary && occludesAt(x + n[0], y + n[1], z + n[2])) continue;
+      const bool onBoundary = n[axis] > 0 ? hi[axis] >= kPositionSteps : lo[axis] <= 0;
+      if (onBoundary && o[neighbour_[f]]) continue;
       const TileId tile = box.tile.value_or(f == kTopFace ? row.tileTop : row.tileSide);
-      emitFace(f, x, y, z, lo, hi, tile);
+      emitFace(f, o, lx, ly, lz, lo, hi, tile % kAtlasTiles);
     }
   }
 }
 
-const ChunkMeshes& ChunkMesher::build(const World& world, ChunkKey key) {
-  out_.opaque.clear();
-  out_.transparent.clear();
-  const int x0 = key.cx * kChunkSize, z0 = key.cz * kChunkSize;
-  if (key.cx < 0 || key.cz < 0 || x0 >= world.sx() || z0 >= world.sz()) return out_;
-  const int x1 = std::min(x0 + kChunkSize, world.sx()), z1 = std::min(z0 + kChunkSize, world.sz());
-  out_.centre = {(x0 + x1) / 2.0, world.sy() / 2.0, (z0 + z1) / 2.0};
-
-  world_ = &world;
-  cells_ = world.blocks().data();
-  grid_ = world.grid();
-  const auto offsetOf = [this](const int d[3]) { return grid_.cellOffset(d[0], d[1], d[2]); };
-  for (int f = 0; f < 6; ++f) {
-    for (int c = 0; c < 4; ++c) {
-      const CornerProbe& p = kCornerProbes[f][c];
-      probeOffsets_[f][c][0] = offsetOf(p.side1);
-      probeOffsets_[f][c][1] = offsetOf(p.side2);
-      probeOffsets_[f][c][2] = offsetOf(p.corner);
+void ChunkMesher::emitCell(std::size_t i, int lx, int ly, int lz) {
+  const std::uint8_t id = ids_[i];
+  const std::uint8_t* o = occ_.data() + i;
+  const std::size_t before = vertexCount_;
+  if (kTables.shaped[id]) {
+    emitBoxes(o, lx, ly, lz, drawDef(static_cast<BlockId>(id)));
+  } else {
+    for (int f = 0; f < 6; ++f) {
+      if (o[neighbour_[f]]) continue;
+      emitFace(f, o, lx, ly, lz, kCubeLo, kCubeHi, f == kTopFace ? kTables.tileTop[id] : kTables.tileSide[id]);
     }
   }
-  std::ptrdiff_t neighbour[6];  // in kFaces order
-  for (int f = 0; f < 6; ++f) neighbour[f] = offsetOf(kFaces[f].normal);
-  for (int y = 0; y < grid_.sy; ++y) {
-    for (int z = z0; z < z1; ++z) {
-      const std::uint8_t* rowCells = cells_ + grid_.cellIndex(0, y, z);
-      const bool innerRow = y > 0 && y < grid_.sy - 1 && z > 0 && z < grid_.sz - 1;
-      for (int x = x0; x < x1; ++x) {
-        const std::uint8_t* here = rowCells + x;
-        const auto id = static_cast<BlockId>(*here);
-        if (id == AIR) continue;
-        // Most cells of a map are buried: skip them after six direct reads.
-        if (innerRow && x > 0 && x < grid_.sx - 1) {
-          bool buried = true;
-          for (const std::ptrdiff_t d : neighbour) buried = buried && kOccluders[here[d]];
-          if (buried && drawDef(id).boxes.empty()) continue;
+  if (vertexCount_ != before) noteCell(lx, ly, lz);
+}
+
+const PackedChunkMesh& ChunkMesher::buildPacked(const World& world, ChunkKey key) {
+  mesh_.clear();
+  vertexCount_ = indexCount_ = 0;
+  pieceEndVertex_ = 0;
+  pieceEndLayer_ = 0;
+  const int x0 = key.cx * kChunkSize, z0 = key.cz * kChunkSize;
+  if (key.cx < 0 || key.cz < 0 || x0 >= world.sx() || z0 >= world.sz()) return mesh_;
+  const int x1 = std::min(x0 + kChunkSize, world.sx()), z1 = std::min(z0 + kChunkSize, world.sz());
+  mesh_.originX = x0;
+  mesh_.originZ = z0;
+  copyNeighbourhood(world, x0, x1, z0, z1);
+
+  const auto offsetOf = [this](const int d[3]) {
+    return (static_cast<std::ptrdiff_t>(d[1]) * padZ_ + d[2]) * padX_ + d[0];
+  };
+  for (int f = 0; f < 6; ++f) {
+    neighbour_[f] = offsetOf(kFaces[f].normal);
+    for (int c = 0; c < 4; ++c) {
+      for (int p = 0; p < 3; ++p) probe_[f][c][p] = offsetOf(kCornerProbes[f][c][p].data());
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    minCell_[k] = 1 << 30;
+    maxCell_[k] = -1;
+  }
+
+  const int sy = world.sy(), width = x1 - x0, depth = z1 - z0;
+  const std::uint8_t* ids = ids_.data();
+  const std::uint8_t* occ = occ_.data();
+  for (int ly = 0; ly < sy; ++ly) {
+    const auto py = static_cast<std::size_t>(ly + 1);
+    if (!layerFilled_[py]) continue;
+    // A layer buried above, below and all around draws nothing but the inner faces of shaped blocks.
+    if (layerSolid_[py - 1] && layerSolid_[py] && layerSolid_[py + 1] && !layerShaped_[py]) continue;
+    const bool plain = !layerShaped_[py];
+    for (int lz = 0; lz < depth; ++lz) {
+      const std::size_t rowStart = (py * static_cast<std::size_t>(padZ_) + static_cast<std::size_t>(lz + 1)) *
+                                       static_cast<std::size_t>(padX_) + 1;
+      if (plain) {
+        // Eight cells at a time: in a layer without shaped blocks a cell is filled exactly when it
+        // occludes, and it draws something when one of its six neighbours does not.
+        for (int gx = 0; gx < width; gx += 8) {
+          const std::uint8_t* o = occ + rowStart + static_cast<std::size_t>(gx);
+          std::uint64_t open = load8(o) & ~(load8(o + neighbour_[0]) & load8(o + neighbour_[1]) &
+                                            load8(o + neighbour_[2]) & load8(o + neighbour_[3]) &
+                                            load8(o + neighbour_[4]) & load8(o + neighbour_[5]));
+          if (width - gx < 8) open &= (std::uint64_t{1} << (8 * (width - gx))) - 1;
+          while (open) {
+            const int lx = gx + std::countr_zero(open) / 8;
+            open &= open - 1;
+            emitCell(rowStart + static_cast<std::size_t>(lx), lx, ly, lz);
+          }
         }
-        const BlockDef& row = drawDef(id);  // an id without a row draws as grass
-        if (row.boxes.empty()) emitCube(x, y, z, row);
-        else emitBoxes(x, y, z, row);
+        continue;
+      }
+      for (int lx = 0; lx < width; ++lx) {
+        if (ids[rowStart + static_cast<std::size_t>(lx)] != AIR) emitCell(rowStart + static_cast<std::size_t>(lx), lx, ly, lz);
       }
     }
   }
-  out_.opaque.computeBounds();
-  world_ = nullptr;
-  cells_ = nullptr;
-  return out_;
+  mesh_.vertices.resize(vertexCount_);
+  mesh_.indices.resize(indexCount_);
+  if (vertexCount_ > 0) {
+    mesh_.boundsLo = {x0 + minCell_[0], minCell_[1], z0 + minCell_[2]};
+    mesh_.boundsHi = {x0 + maxCell_[0] + 1, maxCell_[1] + 1, z0 + maxCell_[2] + 1};
+  }
+  return mesh_;
+}
+
+const ChunkMeshes& ChunkMesher::build(const World& world, ChunkKey key) {
+  const PackedChunkMesh& packed = buildPacked(world, key);
+  unpacked_.opaque = unpackMesh(packed);
+  unpacked_.transparent.clear();
+  const int x0 = key.cx * kChunkSize, z0 = key.cz * kChunkSize;
+  if (key.cx >= 0 && key.cz >= 0 && x0 < world.sx() && z0 < world.sz()) {
+    const int x1 = std::min(x0 + kChunkSize, world.sx()), z1 = std::min(z0 + kChunkSize, world.sz());
+    unpacked_.centre = {(x0 + x1) / 2.0, world.sy() / 2.0, (z0 + z1) / 2.0};
+  }
+  return unpacked_;
 }
 
 }  // namespace cf

@@ -1,29 +1,29 @@
-// ChunkMesher: turns one 16 × 16 column chunk of a World into vertex arrays: hidden faces culled,
-// atlas texture coordinates, face brightness with four-level ambient occlusion, shaped blocks
-// drawn box by box.
+// ChunkMesher: turns one 16 × 16 column chunk of a World into a packed mesh: hidden faces culled,
+// atlas tiles, face brightness with four-level ambient occlusion, shaped blocks drawn box by box.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-#include "render/scene.hpp"
 #include "render/cube_faces.hpp"
+#include "render/packed_mesh.hpp"
+#include "render/scene.hpp"
 #include "world/block_table.hpp"
-#include "world/cell_grid.hpp"
 #include "world/chunk_key.hpp"
 #include "world/world.hpp"
 
 namespace cf {
 
-
-// Brightness of a corner by occlusion level: 0 (boxed in) to 3 (nothing around it).
-inline constexpr float kOcclusionBrightness[4] = {0.45f, 0.62f, 0.82f, 1.0f};
-
 class ChunkMesher {
  public:
-  // Builds the chunk's mesh into `opaque` (alpha-tested; `transparent` stays empty). A chunk
-  // outside the map, or one with nothing to draw, yields empty meshes. The arrays are kept
-  // between builds, so a rebuild allocates only when a chunk outgrows them.
+  // Builds the chunk's mesh. A chunk outside the map, or one with nothing to draw, yields an
+  // empty mesh. Every array is kept between builds, so a rebuild allocates only when a chunk
+  // outgrows what an earlier one needed.
+  const PackedChunkMesh& buildPacked(const World& world, ChunkKey key);
+
+  // The same mesh unpacked into float arrays (`opaque`; `transparent` stays empty), as the GPU
+  // sees it: for checks and tools.
   const ChunkMeshes& build(const World& world, ChunkKey key);
 
   // A neighbour hides a face unless it is air or a fixture (torch, stick); water, leaves and
@@ -36,20 +36,34 @@ class ChunkMesher {
   }
 
  private:
-  BlockId cell(int x, int y, int z) const;
-  bool occludesAt(int x, int y, int z) const { return occludes(cell(x, y, z)); }
-  // The four corner levels of face f of the cell.
-  void faceLevels(int f, int x, int y, int z, int levels[4]) const;
-  void emitFace(int f, int x, int y, int z, const double lo[3], const double hi[3], int tile);
-  void emitCube(int x, int y, int z, const BlockDef& row);
-  void emitBoxes(int x, int y, int z, const BlockDef& row);
+  // Copies the chunk's cells with a one-cell border (the map's outside and the layers below and
+  // above it read as air) and notes which layers can be skipped.
+  void copyNeighbourhood(const World& world, int x0, int x1, int z0, int z1);
+  // Face f of the local cell (lx, ly, lz), whose occlusion flag in the padded copy is at o; lo
+  // and hi are the box's bounds in hundredths.
+  void emitFace(int f, const std::uint8_t* o, int lx, int ly, int lz, const int lo[3], const int hi[3], int tile);
+  // Every face the cell at padded index i draws.
+  void emitCell(std::size_t i, int lx, int ly, int lz);
+  void emitBoxes(const std::uint8_t* o, int lx, int ly, int lz, const BlockDef& row);
+  void startPiece(int baseY);
+  // Widens the drawn box to the local cell.
+  void noteCell(int lx, int ly, int lz);
 
-  ChunkMeshes out_;
-  const World* world_ = nullptr;
-  const std::uint8_t* cells_ = nullptr;
-  CellGrid grid_;
-  // The corner probes of every face as offsets in the cell array of the world being built.
-  std::ptrdiff_t probeOffsets_[6][4][3] = {};
+  PackedChunkMesh mesh_;
+  ChunkMeshes unpacked_;
+  // The padded neighbourhood: ids and whether each cell occludes, (y + 1, z + 1, x + 1) order.
+  std::vector<std::uint8_t> ids_;
+  std::vector<std::uint8_t> occ_;
+  // Per layer of the chunk: any cell to draw, every padded cell an occluder, any shaped block
+  // (or any filled cell that does not occlude).
+  std::vector<std::uint8_t> layerFilled_, layerSolid_, layerShaped_;
+  int padX_ = 0, padZ_ = 0;
+  std::ptrdiff_t neighbour_[6] = {};   // offsets in the padded copy, kFaces order
+  std::ptrdiff_t probe_[6][4][3] = {};  // the corner probes of every face: side 1, side 2, corner
+  std::size_t vertexCount_ = 0, indexCount_ = 0;
+  std::size_t pieceEndVertex_ = 0;  // the open piece takes vertices below this count
+  int pieceEndLayer_ = 0;           // and faces of layers below this one
+  int minCell_[3] = {}, maxCell_[3] = {};
 };
 
 }  // namespace cf

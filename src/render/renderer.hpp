@@ -2,6 +2,8 @@
 #pragma once
 
 #include "render/atlas.hpp"
+#include "render/chunk_draw_list.hpp"
+#include "render/packed_mesh.hpp"
 #include "render/scene.hpp"
 
 namespace cf {
@@ -17,7 +19,8 @@ class Renderer {
   virtual double pixelRatio() const = 0;
   // The block atlas every chunk samples (sRGB pixels, nearest filtering, alpha test 0.5).
   virtual void setAtlas(const RgbaImage& atlas) = 0;
-  virtual void uploadChunk(int chunkIndex, const ChunkMeshes& meshes) = 0;
+  // A chunk's mesh replaces the one held under its index; an empty mesh just removes it.
+  virtual void uploadChunk(int chunkIndex, const PackedChunkMesh& mesh) = 0;
   virtual void removeChunk(int chunkIndex) = 0;
   // The crack strip (four stages side by side) and the cubes drawn with it after the world,
   // blended at kCrackOpacity without depth writes.
@@ -28,6 +31,8 @@ class Renderer {
   // Unlit line segments over the world (tracers, muzzle flashes): index pairs, vertex colours.
   virtual void setLines(const MeshData& lines) = 0;
   virtual void render(const SceneLights& lights, const ViewCamera& camera) = 0;
+  // What the last render drew.
+  virtual RenderStats stats() const = 0;
 };
 
 // A renderer that draws nothing and remembers what it was asked, for headless matches and tests.
@@ -37,15 +42,26 @@ class NullRenderer final : public Renderer {
     ++inits;
     return initSucceeds;
   }
-  void dropResources() override { chunksUploaded = 0; }
+  void dropResources() override {
+    chunksUploaded = 0;
+    chunks_.clear();
+  }
   void setPixelRatio(double ratio) override {
     ratio_ = ratio;
     ++pixelRatioSets;
   }
   double pixelRatio() const override { return ratio_; }
   void setAtlas(const RgbaImage& atlas) override { atlasWidth = atlas.width; }
-  void uploadChunk(int, const ChunkMeshes&) override { ++chunksUploaded; }
-  void removeChunk(int) override {}
+  void uploadChunk(int chunkIndex, const PackedChunkMesh& mesh) override {
+    ++chunksUploaded;
+    if (mesh.empty()) {
+      chunks_.remove(chunkIndex);
+      return;
+    }
+    chunks_.set(chunkIndex, glm::vec3(mesh.boundsLo), glm::vec3(mesh.boundsHi),
+                static_cast<long long>(mesh.indices.size() / 3));
+  }
+  void removeChunk(int chunkIndex) override { chunks_.remove(chunkIndex); }
   void setCrackTextures(const RgbaImage& strip) override { crackStripWidth = strip.width; }
   void setBodies(const MeshData& bodies) override { bodyVertices = static_cast<int>(bodies.vertexCount()); }
   void setLines(const MeshData& lines) override { lineSegments = static_cast<int>(lines.indices.size() / 2); }
@@ -53,11 +69,15 @@ class NullRenderer final : public Renderer {
     ++crackUploads;
     crackCubes = static_cast<int>(cubes.vertexCount() / 24);
   }
+  // Chooses the chunks in view as a GPU renderer would (one draw each), for headless counts.
   void render(const SceneLights& l, const ViewCamera& c) override {
     ++frames;
     lastLights = l;
     lastCamera = c;
+    stats_ = {};
+    stats_.drawCalls = static_cast<int>(chunks_.inView(c, aspect, stats_).size());
   }
+  RenderStats stats() const override { return stats_; }
 
   bool initSucceeds = true;
   int inits = 0;
@@ -72,9 +92,12 @@ class NullRenderer final : public Renderer {
   int bodyVertices = 0;
   SceneLights lastLights;
   ViewCamera lastCamera;
+  float aspect = 16.0f / 9.0f;
 
  private:
   double ratio_ = 1;
+  ChunkDrawList chunks_;
+  RenderStats stats_;
 };
 
 }  // namespace cf

@@ -130,13 +130,14 @@ class ReportingRenderer final : public cf::Renderer {
   void setPixelRatio(double r) override { inner_->setPixelRatio(r); }
   double pixelRatio() const override { return inner_->pixelRatio(); }
   void setAtlas(const cf::RgbaImage& atlas) override { inner_->setAtlas(atlas); }
-  void uploadChunk(int i, const cf::ChunkMeshes& m) override { inner_->uploadChunk(i, m); }
+  void uploadChunk(int i, const cf::PackedChunkMesh& m) override { inner_->uploadChunk(i, m); }
   void removeChunk(int i) override { inner_->removeChunk(i); }
   void setCrackTextures(const cf::RgbaImage& strip) override { inner_->setCrackTextures(strip); }
   void setCracks(const cf::MeshData& cubes) override { inner_->setCracks(cubes); }
   void setLines(const cf::MeshData& lines) override { inner_->setLines(lines); }
   void setBodies(const cf::MeshData& bodies) override { inner_->setBodies(bodies); }
   void render(const cf::SceneLights& l, const cf::ViewCamera& c) override;
+  cf::RenderStats stats() const override { return inner_->stats(); }
 
  private:
   std::unique_ptr<cf::Renderer> inner_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <cstdint>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -32,6 +33,45 @@ void main() {
   vNormal = aNormal;
   vColor = aColor;
   vUv = aUv;
+  vFogDepth = -viewPos.z;
+  gl_Position = uProj * viewPos;
+}
+)";
+
+// Chunk meshes arrive packed (see PackedChunkMesh): the position in hundredths of a cell from
+// the piece's origin and one word with tile, corner, occlusion level and face. The tables are
+// the mesher's own, so each vertex gets the floats the unpacked mesh holds.
+const char* kChunkVertexShader = R"(#version 300 es
+layout(location = 0) in uvec4 aPacked;
+uniform mat4 uProj;
+uniform mat4 uView;
+uniform vec3 uOrigin;
+uniform vec4 uTileUv[96];
+uniform vec4 uShade[6];
+uniform vec4 uHundredths[25];
+out vec3 vNormal;
+out vec3 vColor;
+out vec2 vUv;
+out float vFogDepth;
+const vec3 kNormals[6] = vec3[6](vec3(1.0, 0.0, 0.0), vec3(-1.0, 0.0, 0.0), vec3(0.0, 1.0, 0.0),
+                                 vec3(0.0, -1.0, 0.0), vec3(0.0, 0.0, 1.0), vec3(0.0, 0.0, -1.0));
+float hundredths(uint k) { return uHundredths[k >> 2u][k & 3u]; }
+void main() {
+  uvec3 q = aPacked.xyz;
+  uvec3 whole = q / 100u;
+  uvec3 part = q - whole * 100u;
+  vec3 pos = (uOrigin + vec3(whole)) + vec3(hundredths(part.x), hundredths(part.y), hundredths(part.z));
+  uint attrs = aPacked.w;
+  uint tile = attrs & 127u;
+  uint corner = (attrs >> 7u) & 3u;
+  uint level = (attrs >> 9u) & 3u;
+  uint face = (attrs >> 11u) & 7u;
+  vec4 uv = uTileUv[tile];
+  vUv = vec2((corner & 1u) != 0u ? uv.z : uv.x, (corner & 2u) != 0u ? uv.w : uv.y);
+  float grey = uShade[face][level];
+  vColor = vec3(grey);
+  vNormal = kNormals[face];
+  vec4 viewPos = uView * vec4(pos, 1.0);
   vFogDepth = -viewPos.z;
   gl_Position = uProj * viewPos;
 }
@@ -75,6 +115,35 @@ void main() {
 }
 )";
 
+unsigned compile(GLenum type, const char* source);
+
+// A linked program of the two stages, or 0.
+unsigned link(const char* vertexSource, const char* fragmentSource) {
+  const unsigned vs = compile(GL_VERTEX_SHADER, vertexSource);
+  const unsigned fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  const unsigned program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    char log[1024] = {0};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    std::fprintf(stderr, "shader link failed: %s\n", log);
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
 unsigned compile(GLenum type, const char* source) {
   const unsigned shader = glCreateShader(type);
   glShaderSource(shader, 1, &source, nullptr);
@@ -93,50 +162,57 @@ unsigned compile(GLenum type, const char* source) {
 
 }  // namespace
 
+void GlRenderer::Program::locate() {
+  uProj = glGetUniformLocation(id, "uProj");
+  uView = glGetUniformLocation(id, "uView");
+  uSunDir = glGetUniformLocation(id, "uSunDir");
+  uSun = glGetUniformLocation(id, "uSun");
+  uAmbient = glGetUniformLocation(id, "uAmbient");
+  uFogColor = glGetUniformLocation(id, "uFogColor");
+  uFogNear = glGetUniformLocation(id, "uFogNear");
+  uFogFar = glGetUniformLocation(id, "uFogFar");
+  uOpacity = glGetUniformLocation(id, "uOpacity");
+  uUnlit = glGetUniformLocation(id, "uUnlit");
+  uAtlas = glGetUniformLocation(id, "uAtlas");
+  uHasAtlas = glGetUniformLocation(id, "uHasAtlas");
+  uOrigin = glGetUniformLocation(id, "uOrigin");
+}
+
 GlRenderer::GlRenderer(std::string canvasSelector) : canvas_(std::move(canvasSelector)) {}
 
 GlRenderer::~GlRenderer() {
-  for (auto& [index, chunk] : chunks_) {
-    release(chunk.opaque);
-    release(chunk.transparent);
-  }
+  for (auto& [index, chunk] : chunks_) release(chunk);
   release(cracks_);
   release(lines_);
   release(bodies_);
-  if (program_) glDeleteProgram(program_);
+  if (meshProgram_.id) glDeleteProgram(meshProgram_.id);
+  if (chunkProgram_.id) glDeleteProgram(chunkProgram_.id);
 }
 
 bool GlRenderer::init() {
   chunks_.clear();
-  program_ = 0;
-  const unsigned vs = compile(GL_VERTEX_SHADER, kVertexShader);
-  const unsigned fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) return false;
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    glDeleteProgram(program_);
-    program_ = 0;
+  drawList_.clear();
+  meshProgram_ = {};
+  chunkProgram_ = {};
+  meshProgram_.id = link(kVertexShader, kFragmentShader);
+  chunkProgram_.id = link(kChunkVertexShader, kFragmentShader);
+  if (!meshProgram_.id || !chunkProgram_.id) {
+    if (meshProgram_.id) glDeleteProgram(meshProgram_.id);
+    if (chunkProgram_.id) glDeleteProgram(chunkProgram_.id);
+    meshProgram_ = {};
+    chunkProgram_ = {};
     return false;
   }
-  uProj_ = glGetUniformLocation(program_, "uProj");
-  uView_ = glGetUniformLocation(program_, "uView");
-  uSunDir_ = glGetUniformLocation(program_, "uSunDir");
-  uSun_ = glGetUniformLocation(program_, "uSun");
-  uAmbient_ = glGetUniformLocation(program_, "uAmbient");
-  uFogColor_ = glGetUniformLocation(program_, "uFogColor");
-  uFogNear_ = glGetUniformLocation(program_, "uFogNear");
-  uFogFar_ = glGetUniformLocation(program_, "uFogFar");
-  uOpacity_ = glGetUniformLocation(program_, "uOpacity");
-  uUnlit_ = glGetUniformLocation(program_, "uUnlit");
-  uAtlas_ = glGetUniformLocation(program_, "uAtlas");
-  uHasAtlas_ = glGetUniformLocation(program_, "uHasAtlas");
+  meshProgram_.locate();
+  chunkProgram_.locate();
+  // The chunk shader's tables never change: tiles' texture rectangles, shades, hundredths.
+  glUseProgram(chunkProgram_.id);
+  std::vector<float> uvs;
+  for (const TileUv& uv : kTileUvTable) uvs.insert(uvs.end(), {uv.u0, uv.v0, uv.u1, uv.v1});
+  glUniform4fv(glGetUniformLocation(chunkProgram_.id, "uTileUv"), kAtlasTiles, uvs.data());
+  glUniform4fv(glGetUniformLocation(chunkProgram_.id, "uShade"), 6, kShadeTable.data());
+  glUniform4fv(glGetUniformLocation(chunkProgram_.id, "uHundredths"), kPositionSteps / 4, kHundredths.data());
+  glUseProgram(0);
   atlasTexture_ = 0;
   crackTexture_ = 0;
   cracks_ = {};
@@ -151,7 +227,9 @@ bool GlRenderer::init() {
 void GlRenderer::dropResources() {
   // The context is gone: its objects died with it, so there is nothing to delete.
   chunks_.clear();
-  program_ = 0;
+  drawList_.clear();
+  meshProgram_ = {};
+  chunkProgram_ = {};
   atlasTexture_ = 0;
   crackTexture_ = 0;
   cracks_ = {};
@@ -162,30 +240,30 @@ void GlRenderer::dropResources() {
 void GlRenderer::setAtlas(const RgbaImage& atlas) {
   if (!atlas.wellFormed()) return;
   atlas_ = atlas;
-  if (program_) uploadTexture(atlasTexture_, atlas_);
+  if (meshProgram_.id) uploadTexture(atlasTexture_, atlas_);
 }
 
 void GlRenderer::setCrackTextures(const RgbaImage& strip) {
   if (!strip.wellFormed()) return;
   crackStrip_ = strip;
-  if (program_) uploadTexture(crackTexture_, crackStrip_);
+  if (meshProgram_.id) uploadTexture(crackTexture_, crackStrip_);
 }
 
 void GlRenderer::setCracks(const MeshData& cubes) {
   crackMesh_ = cubes;
-  if (!program_) return;
+  if (!meshProgram_.id) return;
   release(cracks_);
   cracks_ = upload(crackMesh_);
 }
 
 void GlRenderer::setBodies(const MeshData& bodies) {
-  if (!program_) return;
+  if (!meshProgram_.id) return;
   release(bodies_);
   bodies_ = upload(bodies);
 }
 
 void GlRenderer::setLines(const MeshData& lines) {
-  if (!program_) return;
+  if (!meshProgram_.id) return;
   release(lines_);
   lines_ = upload(lines);
 }
@@ -253,22 +331,56 @@ void GlRenderer::release(GpuMesh& mesh) {
   mesh = {};
 }
 
-void GlRenderer::uploadChunk(int chunkIndex, const ChunkMeshes& meshes) {
+void GlRenderer::release(GpuChunk& chunk) {
+  for (GpuPiece& piece : chunk.pieces) {
+    if (piece.vao) glDeleteVertexArrays(1, &piece.vao);
+  }
+  if (chunk.vbo) glDeleteBuffers(1, &chunk.vbo);
+  if (chunk.ibo) glDeleteBuffers(1, &chunk.ibo);
+  chunk = {};
+}
+
+void GlRenderer::uploadChunk(int chunkIndex, const PackedChunkMesh& mesh) {
   removeChunk(chunkIndex);
+  if (mesh.empty() || !chunkProgram_.id) return;
   GpuChunk chunk;
-  chunk.opaque = upload(meshes.opaque);
-  chunk.transparent = upload(meshes.transparent);
-  chunk.cx = static_cast<float>(meshes.centre.x);
-  chunk.cy = static_cast<float>(meshes.centre.y);
-  chunk.cz = static_cast<float>(meshes.centre.z);
-  if (chunk.opaque.count || chunk.transparent.count) chunks_.emplace(chunkIndex, chunk);
+  chunk.originX = static_cast<float>(mesh.originX);
+  chunk.originZ = static_cast<float>(mesh.originZ);
+  glGenBuffers(1, &chunk.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, chunk.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(PackedVertex)),
+               mesh.vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &chunk.ibo);
+  // One array of vertices and one of indices per chunk; each piece reads its own run of both.
+  for (const MeshPiece& p : mesh.pieces) {
+    GpuPiece piece;
+    piece.baseY = static_cast<float>(p.baseY);
+    piece.firstIndex = p.firstIndex;
+    piece.count = static_cast<int>(p.indexCount);
+    glGenVertexArrays(1, &piece.vao);
+    glBindVertexArray(piece.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, chunk.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribIPointer(0, 4, GL_UNSIGNED_SHORT, sizeof(PackedVertex),
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(p.firstVertex) * sizeof(PackedVertex)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, chunk.ibo);
+    if (chunk.pieces.empty()) {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
+                   mesh.indices.data(), GL_STATIC_DRAW);
+    }
+    chunk.pieces.push_back(piece);
+  }
+  glBindVertexArray(0);
+  chunks_.emplace(chunkIndex, std::move(chunk));
+  drawList_.set(chunkIndex, glm::vec3(mesh.boundsLo), glm::vec3(mesh.boundsHi),
+                static_cast<long long>(mesh.indices.size() / 3));
 }
 
 void GlRenderer::removeChunk(int chunkIndex) {
+  drawList_.remove(chunkIndex);
   auto it = chunks_.find(chunkIndex);
   if (it == chunks_.end()) return;
-  release(it->second.opaque);
-  release(it->second.transparent);
+  release(it->second);
   chunks_.erase(it);
 }
 
@@ -285,77 +397,71 @@ void GlRenderer::fitCanvas() {
   }
 }
 
+void GlRenderer::applyFrame(const Program& p, const FrameUniforms& f) {
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.uProj, 1, GL_FALSE, glm::value_ptr(f.proj));
+  glUniformMatrix4fv(p.uView, 1, GL_FALSE, glm::value_ptr(f.view));
+  glUniform3f(p.uSunDir, f.sunDir.x, f.sunDir.y, f.sunDir.z);
+  glUniform3f(p.uSun, f.sun.r, f.sun.g, f.sun.b);
+  glUniform3f(p.uAmbient, f.ambient.r, f.ambient.g, f.ambient.b);
+  glUniform3f(p.uFogColor, f.fog.r, f.fog.g, f.fog.b);
+  glUniform1f(p.uFogNear, f.fogNear);
+  glUniform1f(p.uFogFar, f.fogFar);
+  glUniform1i(p.uUnlit, 0);
+  glUniform1i(p.uHasAtlas, atlasTexture_ ? 1 : 0);
+  glUniform1i(p.uAtlas, 0);
+  glUniform1f(p.uOpacity, 1.0f);
+}
+
 void GlRenderer::render(const SceneLights& lights, const ViewCamera& camera) {
+  stats_ = {};
   fitCanvas();
   glViewport(0, 0, width_, height_);
   glClearColor(lights.background.r, lights.background.g, lights.background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!program_) return;
+  if (!meshProgram_.id) return;
 
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-  const glm::mat4 proj = glm::perspective(glm::radians(static_cast<float>(camera.fovDeg)), aspect,
-                                          static_cast<float>(camera.nearPlane), static_cast<float>(camera.farPlane));
-  const glm::mat4 view = glm::lookAt(glm::vec3(camera.position), glm::vec3(camera.target), glm::vec3(0, 1, 0));
-  const glm::vec3 sunDir = glm::normalize(glm::vec3(lights.sunPosition));
+  FrameUniforms f;
+  f.proj = projectionOf(camera, aspect);
+  f.view = viewOf(camera);
+  f.sunDir = glm::normalize(glm::vec3(lights.sunPosition));
   const auto si = static_cast<float>(lights.sunIntensity);
   const auto ai = static_cast<float>(lights.ambientIntensity);
-  const Rgb sun = lights.sunColor.linear(), ambient = lights.ambientColor.linear(), fog = lights.fogColor.linear();
+  const Rgb sun = lights.sunColor.linear(), ambient = lights.ambientColor.linear();
+  f.sun = {sun.r * si, sun.g * si, sun.b * si};
+  f.ambient = {ambient.r * ai, ambient.g * ai, ambient.b * ai};
+  f.fog = lights.fogColor.linear();
+  f.fogNear = static_cast<float>(lights.fogNear);
+  f.fogFar = static_cast<float>(lights.fogFar);
 
-  glUseProgram(program_);
-  glUniformMatrix4fv(uProj_, 1, GL_FALSE, glm::value_ptr(proj));
-  glUniformMatrix4fv(uView_, 1, GL_FALSE, glm::value_ptr(view));
-  glUniform3f(uSunDir_, sunDir.x, sunDir.y, sunDir.z);
-  glUniform3f(uSun_, sun.r * si, sun.g * si, sun.b * si);
-  glUniform3f(uAmbient_, ambient.r * ai, ambient.g * ai, ambient.b * ai);
-  glUniform3f(uFogColor_, fog.r, fog.g, fog.b);
-  glUniform1f(uFogNear_, static_cast<float>(lights.fogNear));
-  glUniform1f(uFogFar_, static_cast<float>(lights.fogFar));
-  glUniform1i(uUnlit_, 0);
-  glUniform1i(uHasAtlas_, atlasTexture_ ? 1 : 0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-  glUniform1i(uAtlas_, 0);
-
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  glUniform1f(uOpacity_, 1.0f);
-  for (const auto& [index, chunk] : chunks_) {
-    if (!chunk.opaque.count) continue;
-    glBindVertexArray(chunk.opaque.vao);
-    glDrawElements(GL_TRIANGLES, chunk.opaque.count, GL_UNSIGNED_INT, nullptr);
-  }
-  if (bodies_.count) {
-    glUniform1i(uHasAtlas_, 0);
-    glBindVertexArray(bodies_.vao);
-    glDrawElements(GL_TRIANGLES, bodies_.count, GL_UNSIGNED_INT, nullptr);
-    glUniform1i(uHasAtlas_, atlasTexture_ ? 1 : 0);
+
+  // The world: chunks in view, nearest first.
+  applyFrame(chunkProgram_, f);
+  for (const int index : drawList_.inView(camera, aspect, stats_)) {
+    const GpuChunk& chunk = chunks_.at(index);
+    for (const GpuPiece& piece : chunk.pieces) {
+      glUniform3f(chunkProgram_.uOrigin, chunk.originX, piece.baseY, chunk.originZ);
+      glBindVertexArray(piece.vao);
+      glDrawElements(GL_TRIANGLES, piece.count, GL_UNSIGNED_SHORT,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(piece.firstIndex) * sizeof(std::uint16_t)));
+      ++stats_.drawCalls;
+    }
   }
 
-  // Transparent pass: farthest chunk first, no depth writes.
-  std::vector<std::pair<float, const GpuMesh*>> order;
-  const glm::vec3 eye(camera.position);
-  for (const auto& [index, chunk] : chunks_) {
-    if (!chunk.transparent.count) continue;
-    const glm::vec3 d = glm::vec3(chunk.cx, chunk.cy, chunk.cz) - eye;
-    order.emplace_back(glm::dot(d, d), &chunk.transparent);
-  }
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  if (!order.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glUniform1i(uHasAtlas_, 0);
-    glUniform1f(uOpacity_, 0.72f);
-    for (const auto& [dist, mesh] : order) {
-      glBindVertexArray(mesh->vao);
-      glDrawElements(GL_TRIANGLES, mesh->count, GL_UNSIGNED_INT, nullptr);
-    }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+  applyFrame(meshProgram_, f);
+  if (bodies_.count) {
+    glUniform1i(meshProgram_.uHasAtlas, 0);
+    glBindVertexArray(bodies_.vao);
+    glDrawElements(GL_TRIANGLES, bodies_.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
   }
 
   // Cracks on damaged blocks, over the world: unlit, cut out by the texture, blended, no depth writes.
@@ -364,23 +470,25 @@ void GlRenderer::render(const SceneLights& lights, const ViewCamera& camera) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_CULL_FACE);
-    glUniform1i(uUnlit_, 1);
-    glUniform1i(uHasAtlas_, 1);
+    glUniform1i(meshProgram_.uUnlit, 1);
+    glUniform1i(meshProgram_.uHasAtlas, 1);
     glBindTexture(GL_TEXTURE_2D, crackTexture_);
-    glUniform1f(uOpacity_, static_cast<float>(kCrackOpacity));
+    glUniform1f(meshProgram_.uOpacity, static_cast<float>(kCrackOpacity));
     glBindVertexArray(cracks_.vao);
     glDrawElements(GL_TRIANGLES, cracks_.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
 
   // Tracers and muzzle flashes: unlit lines, depth-tested so walls hide them.
   if (lines_.count) {
-    glUniform1i(uUnlit_, 1);
-    glUniform1i(uHasAtlas_, 0);
-    glUniform1f(uOpacity_, 1.0f);
+    glUniform1i(meshProgram_.uUnlit, 1);
+    glUniform1i(meshProgram_.uHasAtlas, 0);
+    glUniform1f(meshProgram_.uOpacity, 1.0f);
     glBindVertexArray(lines_.vao);
     glDrawElements(GL_LINES, lines_.count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
   }
   glBindVertexArray(0);
 }
