@@ -16,9 +16,11 @@ void BM_GenerateMap(benchmark::State& state) {
   const std::string_view theme = cf::mapThemes()[static_cast<std::size_t>(state.range(0))].id;
   state.SetLabel(std::string(theme));
   int n = 0;
+  // One generator for the run, as a caller making map after map keeps one.
+  cf::MapGenerator generator;
   for (auto _ : state) {
     // A new seed per map, as every match brings one.
-    cf::MapRecord map = cf::generateMap("bench-" + std::to_string(n++), theme);
+    cf::MapRecord map = generator.generate("bench-" + std::to_string(n++), theme);
     benchmark::DoNotOptimize(map.blocks.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * cf::kMapSize * cf::kMapHeight * cf::kMapSize);
@@ -31,7 +33,8 @@ void BM_GenerateLightsMap(benchmark::State& state) {
   cf::MapOptions options;
   options.lights = true;
   options.size = cf::kLightsMapSize;
-  for (auto _ : state) benchmark::DoNotOptimize(cf::generateMap("bench", "grass", options).blocks.data());
+  cf::MapGenerator generator;
+  for (auto _ : state) benchmark::DoNotOptimize(generator.generate("bench", "grass", options).blocks.data());
 }
 BENCHMARK(BM_GenerateLightsMap)->Unit(benchmark::kMicrosecond);
 

@@ -29,7 +29,7 @@ Game::Game(GameHost& host, std::unique_ptr<Match> match)
     contextLost_ = true;
     host_.notice.show(kGraphicsLostTitle, kGraphicsLostDetail);
   }
-  renderer_->setAtlas(paintAtlas());
+  setAtlas(paintAtlas());
   renderer_->setCrackTextures(paintCrackStrip());
   // The theme's sky colours the background and the fog alike.
   scene_.background = scene_.fogColor = Rgb::hex(match_->skyColour());
@@ -136,6 +136,16 @@ void Game::setQuality(std::string_view setting) {
   applyQuality(resolveQuality(setting, platform_), false);
 }
 
+void Game::setAtlas(const AtlasImage& atlas) {
+  if (!renderer_) return;
+  renderer_->setAtlas(atlas);
+  // Faces of tiles that gained or lost cut-out texels move between the chunks' draw groups.
+  const TileMask cut = cutOutTiles(atlas);
+  if (cut == mesher_.cutOutTiles()) return;
+  mesher_.setCutOutTiles(cut);
+  if (!contextLost_) uploadAllChunks();
+}
+
 void Game::syncChunks() {
   for (const ChunkKey key : match_->world().takeDirtyChunks()) {
     renderer_->uploadChunk(key.cz * match_->world().chunksX() + key.cx, mesher_.buildPacked(match_->world(), key));
@@ -204,6 +214,8 @@ ViewCamera Game::placeCamera(double frameDt, double alpha) {
 
 void Game::render(double frameDt, double alpha) {
   if (disposed_ || contextLost_ || !renderer_) return;
+  const auto workNow = [this] { return host_.workClockMs ? host_.workClockMs() : host_.clock.nowMs(); };
+  const double workStart = workNow();
   alpha = std::clamp(alpha, 0.0, 1.0);
   syncChunks();
   syncCracks();
@@ -219,6 +231,7 @@ void Game::render(double frameDt, double alpha) {
   const ViewCamera view = placeCamera(frameDt, alpha);
   feedHud(frameDt, view);
   renderer_->render(scene_, view);
+  frameStats_.addFrame(frameDt * 1000, workNow() - workStart);
 }
 
 void Game::onContextLost() {

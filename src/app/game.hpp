@@ -8,6 +8,7 @@
 
 #include "app/game_host.hpp"
 #include "core/fixed_step_clock.hpp"
+#include "core/frame_stats.hpp"
 #include "game/hurt_feedback.hpp"
 #include "game/match.hpp"
 #include "render/camera_rig.hpp"
@@ -54,6 +55,12 @@ class Game {
   bool disposed() const { return disposed_; }
   bool contextLost() const { return contextLost_; }
   Renderer* renderer() { return renderer_.get(); }
+  // The block atlas (a texture pack's, or the built-in one): the renderer's texture, and the
+  // chunks again when the tiles that have cut-out texels changed.
+  void setAtlas(const AtlasImage& atlas);
+  // The recent frames: their intervals and the time each frame's render work took (the view's
+  // syncing, the HUD and the renderer's calls).
+  const FrameStats& frameStats() const { return frameStats_; }
   // The inventory overlay: opened and closed by the "inventory" action (closed by "pause" too);
   // refused once over, while spectating or held at spawn. While it is open the body stands still.
   bool inventoryOpen() const { return inventoryOpen_; }
@@ -107,6 +114,7 @@ class Game {
   bool inventoryOpen_ = false;
   InventoryTab inventoryTab_ = InventoryTab::loadout;
   std::map<int, bool> aliveSeen_;  // by body id: alive at the last frame
+  FrameStats frameStats_;
 };
 
 }  // namespace cf

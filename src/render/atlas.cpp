@@ -904,3 +904,27 @@ AtlasImage paintAtlas(const TexturePack* pack) {
 std::uint32_t atlasDigest(const AtlasImage& atlas) { return fnv1aBytes(atlas.rgba.data(), atlas.rgba.size()); }
 
 }  // namespace cf
+
+namespace cf {
+
+TileMask cutOutTiles(const AtlasImage& atlas) {
+  TileMask cut;
+  if (!atlas.wellFormed() || atlas.width % kAtlasColumns != 0 || atlas.height % kAtlasRows != 0) return cut.set();
+  const int r = atlas.width / kAtlasColumns;
+  if (atlas.height / kAtlasRows != r) return cut.set();
+  for (int y = 0; y < atlas.height; ++y) {
+    for (int x = 0; x < atlas.width; ++x) {
+      // Alpha bytes below 128 are below one half: the alpha test cuts them.
+      if (atlas.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(atlas.width) + static_cast<std::size_t>(x)) * 4 + 3] < 128)
+        cut.set(static_cast<std::size_t>((y / r) * kAtlasColumns + x / r));
+    }
+  }
+  return cut;
+}
+
+const TileMask& builtInCutOutTiles() {
+  static const TileMask mask = cutOutTiles(paintAtlas());
+  return mask;
+}
+
+}  // namespace cf

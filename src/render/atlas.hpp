@@ -2,6 +2,7 @@
 // "atlas-v1", and where each tile sits in texture coordinates.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,15 @@ AtlasImage paintAtlas(int resolution = kMinTileResolution);
 // Paints at the pack's resolution and puts each of its images, scaled to R × R by nearest
 // neighbour, in place of its tile. A null pack paints the built-in tiles at 16.
 AtlasImage paintAtlas(const TexturePack* pack);
+
+// One bit per atlas slot.
+using TileMask = std::bitset<kAtlasColumns * kAtlasRows>;
+
+// The tiles with a texel the alpha test cuts out (alpha below one half), which must be drawn
+// with the cut-out test; every other tile is drawn as plain opaque.
+TileMask cutOutTiles(const AtlasImage& atlas);
+// cutOutTiles of the built-in atlas (painted once).
+const TileMask& builtInCutOutTiles();
 
 // FNV-1a 32 of the RGBA bytes: the atlas's identity across machines.
 std::uint32_t atlasDigest(const AtlasImage& atlas);

@@ -38,31 +38,67 @@ bool Frustum::touchesBox(const glm::vec3& lo, const glm::vec3& hi) const {
   return true;
 }
 
-void ChunkDrawList::set(int chunkIndex, const glm::vec3& lo, const glm::vec3& hi, long long triangles) {
-  chunks_[chunkIndex] = {lo, hi, triangles};
+void ChunkDrawList::set(int chunkIndex, const PackedChunkMesh& mesh) {
+  if (mesh.empty()) {
+    chunks_.erase(chunkIndex);
+    return;
+  }
+  Entry& e = chunks_[chunkIndex];
+  e.shape.originX = mesh.originX;
+  e.shape.originZ = mesh.originZ;
+  e.shape.pieces = mesh.pieces;
+  e.shape.boundsLo = mesh.boundsLo;
+  e.shape.boundsHi = mesh.boundsHi;
+  e.shape.planeLo = mesh.planeLo;
+  e.shape.planeHi = mesh.planeHi;
 }
 
 void ChunkDrawList::remove(int chunkIndex) { chunks_.erase(chunkIndex); }
 
-const std::vector<int>& ChunkDrawList::inView(const ViewCamera& camera, float aspect, RenderStats& stats) {
+const std::vector<ChunkDraw>& ChunkDrawList::plan(const ViewCamera& camera, float aspect, RenderStats& stats) {
   const Frustum frustum(projectionOf(camera, aspect) * viewOf(camera));
   const glm::vec3 eye(camera.position);
   order_.clear();
   for (const auto& [index, chunk] : chunks_) {
-    if (!frustum.touchesBox(chunk.lo, chunk.hi)) {
+    const glm::vec3 lo(chunk.shape.boundsLo), hi(chunk.shape.boundsHi);
+    if (!frustum.touchesBox(lo, hi)) {
       ++stats.chunksCulled;
       continue;
     }
-    const glm::vec3 nearest = glm::clamp(eye, chunk.lo, chunk.hi);
-    const glm::vec3 d = nearest - eye;
+    const glm::vec3 d = glm::clamp(eye, lo, hi) - eye;
     order_.emplace_back(glm::dot(d, d), index);
     ++stats.chunksDrawn;
-    stats.triangles += chunk.triangles;
   }
   std::sort(order_.begin(), order_.end());
-  visible_.clear();
-  for (const auto& entry : order_) visible_.push_back(entry.second);
-  return visible_;
+  draws_.clear();
+  for (const bool cutOut : {false, true}) {
+    for (const auto& [distance, index] : order_) {
+      const PackedChunkMesh& shape = chunks_.at(index).shape;
+      const int facing = facingDirections(shape, camera.position);
+      for (std::size_t p = 0; p < shape.pieces.size(); ++p) {
+        const MeshPiece& piece = shape.pieces[p];
+        std::uint32_t at = piece.firstIndex;
+        bool extendable = false;
+        for (int g = 0; g < kMeshGroups; ++g) {
+          const std::uint32_t n = piece.groupCount[static_cast<std::size_t>(g)];
+          const bool wanted = n > 0 && (g >= 6) == cutOut && (facing >> groupFace(g) & 1);
+          if (wanted) {
+            if (extendable) {
+              draws_.back().count += n;
+            } else {
+              draws_.push_back({index, static_cast<int>(p), at, n, cutOut});
+            }
+            stats.triangles += n / 3;
+          }
+          // An empty group keeps the run open: the next group follows on directly.
+          extendable = wanted || (extendable && n == 0);
+          at += n;
+        }
+      }
+    }
+  }
+  stats.drawCalls += static_cast<int>(draws_.size());
+  return draws_;
 }
 
 }  // namespace cf

@@ -1,8 +1,12 @@
-// ChunkDrawList: which chunk meshes a frame draws and in what order. Each chunk is kept as its
-// box; a frame keeps the boxes that touch the view frustum, nearest first, so opaque pieces
-// drawn in that order hide what lies behind them before it is shaded.
+// ChunkDrawList: which chunk meshes a frame draws, in what order and in which runs. Each chunk
+// is kept as its box, the planes of its face directions and its pieces' index groups. A frame
+// keeps the chunks whose box touches the view frustum, nearest first (so opaque faces drawn in
+// that order hide what lies behind them before it is shaded), and of each only the groups of
+// directions the eye can see the front of, adjacent groups joined into one draw: every opaque
+// run first, then every cut-out run.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -10,6 +14,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "render/packed_mesh.hpp"
 #include "render/scene.hpp"
 
 namespace cf {
@@ -37,26 +42,35 @@ struct RenderStats {
   long long triangles = 0;
 };
 
+// One draw call: a run of a chunk piece's indices.
+struct ChunkDraw {
+  int chunk = 0;
+  int piece = 0;
+  std::uint32_t firstIndex = 0;  // in the chunk's index array
+  std::uint32_t count = 0;
+  bool cutOut = false;
+  friend bool operator==(const ChunkDraw&, const ChunkDraw&) = default;
+};
+
 class ChunkDrawList {
  public:
-  // A chunk with something to draw: its box in world coordinates and the triangles it holds.
-  void set(int chunkIndex, const glm::vec3& lo, const glm::vec3& hi, long long triangles);
+  // A chunk's mesh (an empty one removes the chunk).
+  void set(int chunkIndex, const PackedChunkMesh& mesh);
   void remove(int chunkIndex);
   void clear() { chunks_.clear(); }
   std::size_t size() const { return chunks_.size(); }
 
-  // The chunks in view of the camera, nearest first (by the distance from the eye to the box;
-  // ties by index), with the counts of the frame.
-  const std::vector<int>& inView(const ViewCamera& camera, float aspect, RenderStats& stats);
+  // The draws of a frame, with its counts added to stats (chunks drawn and culled, triangles,
+  // draw calls).
+  const std::vector<ChunkDraw>& plan(const ViewCamera& camera, float aspect, RenderStats& stats);
 
  private:
   struct Entry {
-    glm::vec3 lo, hi;
-    long long triangles = 0;
+    PackedChunkMesh shape;  // bounds, planes and pieces only (no vertices or indices)
   };
   std::map<int, Entry> chunks_;
   std::vector<std::pair<float, int>> order_;
-  std::vector<int> visible_;
+  std::vector<ChunkDraw> draws_;
 };
 
 }  // namespace cf

@@ -72,6 +72,9 @@ constexpr std::array<std::uint8_t, 8> makeLevels() {
 }
 constexpr std::array<std::uint8_t, 8> kLevels = makeLevels();
 
+// The axis each face's normal lies along.
+constexpr int kFaceAxis[6] = {0, 0, 1, 1, 2, 2};
+
 // The two triangles of a quad: across corners 1-2, or across 0-3 when that pair is brighter.
 constexpr std::uint16_t kSplits[2][6] = {{0, 1, 2, 2, 1, 3}, {0, 1, 3, 0, 3, 2}};
 
@@ -170,13 +173,26 @@ void ChunkMesher::copyNeighbourhood(const World& world, int x0, int x1, int z0, 
 }
 
 void ChunkMesher::startPiece(int baseY) {
+  finishPiece();
   MeshPiece piece;
   piece.baseY = baseY;
   piece.firstVertex = static_cast<std::uint32_t>(vertexCount_);
-  piece.firstIndex = static_cast<std::uint32_t>(indexCount_);
+  piece.firstIndex = static_cast<std::uint32_t>(mesh_.indices.size());
   mesh_.pieces.push_back(piece);
   pieceEndVertex_ = vertexCount_ + kPieceMaxVertices;
   pieceEndLayer_ = baseY + kPieceMaxLayers;
+}
+
+void ChunkMesher::finishPiece() {
+  if (mesh_.pieces.empty()) return;
+  MeshPiece& piece = mesh_.pieces.back();
+  for (int g = 0; g < kMeshGroups; ++g) {
+    const std::size_t n = groupCount_[g];
+    mesh_.indices.insert(mesh_.indices.end(), groups_[g].begin(), groups_[g].begin() + static_cast<std::ptrdiff_t>(n));
+    piece.groupCount[static_cast<std::size_t>(g)] = static_cast<std::uint32_t>(n);
+    piece.indexCount += static_cast<std::uint32_t>(n);
+    groupCount_[g] = 0;
+  }
 }
 
 void ChunkMesher::emitFace(int f, const std::uint8_t* o, int lx, int ly, int lz, const int lo[3], const int hi[3],
@@ -187,23 +203,28 @@ void ChunkMesher::emitFace(int f, const std::uint8_t* o, int lx, int ly, int lz,
   if (vertexCount_ + 4 > pieceEndVertex_ || ly >= pieceEndLayer_) startPiece(ly);
   MeshPiece& piece = mesh_.pieces.back();
   const FaceDef& face = kFaces[f];
-  const int cell[3] = {lx * kPositionSteps, (ly - piece.baseY) * kPositionSteps, lz * kPositionSteps};
+  const int cell[3] = {lx, ly - piece.baseY, lz};
   PackedVertex* v = room(mesh_.vertices, vertexCount_, 4);
   for (int c = 0; c < 4; ++c) {
     const int* corner = face.corners[c];
-    v[c] = {static_cast<std::uint16_t>(cell[0] + (corner[0] ? hi[0] : lo[0])),
-            static_cast<std::uint16_t>(cell[1] + (corner[1] ? hi[1] : lo[1])),
-            static_cast<std::uint16_t>(cell[2] + (corner[2] ? hi[2] : lo[2])), packVertexAttrs(f, c, levels[c], tile)};
+    v[c] = {packCoordinate(cell[0], corner[0] ? hi[0] : lo[0]), packCoordinate(cell[1], corner[1] ? hi[1] : lo[1]),
+            packCoordinate(cell[2], corner[2] ? hi[2] : lo[2]), packVertexAttrs(f, c, levels[c], tile)};
   }
   // Split along the brighter diagonal, so occlusion shades across the quad without a crease.
   const std::uint16_t* split = kSplits[levels[0] + levels[3] > levels[1] + levels[2] ? 1 : 0];
   const auto b = static_cast<std::uint16_t>(vertexCount_ - piece.firstVertex);
-  std::uint16_t* idx = room(mesh_.indices, indexCount_, 6);
+  const int g = meshGroup(f, cutOut_[static_cast<std::size_t>(tile)]);
+  std::uint16_t* idx = room(groups_[g], groupCount_[g], 6);
   for (int k = 0; k < 6; ++k) idx[k] = static_cast<std::uint16_t>(b + split[k]);
+  groupCount_[g] += 6;
   vertexCount_ += 4;
-  indexCount_ += 6;
   piece.vertexCount += 4;
-  piece.indexCount += 6;
+  // The plane the face lies in, in hundredths from the chunk's origin (y from the map's floor).
+  const int axis = kFaceAxis[f];
+  const int at[3] = {lx, ly, lz};
+  const int plane = at[axis] * kPositionSteps + (face.normal[axis] > 0 ? hi[axis] : lo[axis]);
+  planeLo_[f] = std::min(planeLo_[f], plane);
+  planeHi_[f] = std::max(planeHi_[f], plane);
 }
 
 void ChunkMesher::noteCell(int lx, int ly, int lz) {
@@ -248,7 +269,12 @@ void ChunkMesher::emitCell(std::size_t i, int lx, int ly, int lz) {
 
 const PackedChunkMesh& ChunkMesher::buildPacked(const World& world, ChunkKey key) {
   mesh_.clear();
-  vertexCount_ = indexCount_ = 0;
+  vertexCount_ = 0;
+  for (int g = 0; g < kMeshGroups; ++g) groupCount_[g] = 0;
+  for (int f = 0; f < 6; ++f) {
+    planeLo_[f] = 1 << 30;
+    planeHi_[f] = -(1 << 30);
+  }
   pieceEndVertex_ = 0;
   pieceEndLayer_ = 0;
   const int x0 = key.cx * kChunkSize, z0 = key.cz * kChunkSize;
@@ -306,11 +332,18 @@ const PackedChunkMesh& ChunkMesher::buildPacked(const World& world, ChunkKey key
       }
     }
   }
+  finishPiece();
   mesh_.vertices.resize(vertexCount_);
-  mesh_.indices.resize(indexCount_);
   if (vertexCount_ > 0) {
     mesh_.boundsLo = {x0 + minCell_[0], minCell_[1], z0 + minCell_[2]};
     mesh_.boundsHi = {x0 + maxCell_[0] + 1, maxCell_[1] + 1, z0 + maxCell_[2] + 1};
+  }
+  const double origin[3] = {static_cast<double>(x0), 0, static_cast<double>(z0)};
+  for (int f = 0; f < 6; ++f) {
+    if (planeLo_[f] > planeHi_[f]) continue;
+    const int axis = kFaceAxis[f];
+    mesh_.planeLo[static_cast<std::size_t>(f)] = origin[axis] + planeLo_[f] / static_cast<double>(kPositionSteps);
+    mesh_.planeHi[static_cast<std::size_t>(f)] = origin[axis] + planeHi_[f] / static_cast<double>(kPositionSteps);
   }
   return mesh_;
 }

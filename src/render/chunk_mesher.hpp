@@ -22,6 +22,10 @@ class ChunkMesher {
   // outgrows what an earlier one needed.
   const PackedChunkMesh& buildPacked(const World& world, ChunkKey key);
 
+  // The tiles whose faces go to the cut-out groups (by default those the built-in atlas cuts).
+  void setCutOutTiles(const TileMask& tiles) { cutOut_ = tiles; }
+  const TileMask& cutOutTiles() const { return cutOut_; }
+
   // The same mesh unpacked into float arrays (`opaque`; `transparent` stays empty), as the GPU
   // sees it: for checks and tools.
   const ChunkMeshes& build(const World& world, ChunkKey key);
@@ -46,6 +50,8 @@ class ChunkMesher {
   void emitCell(std::size_t i, int lx, int ly, int lz);
   void emitBoxes(const std::uint8_t* o, int lx, int ly, int lz, const BlockDef& row);
   void startPiece(int baseY);
+  // Appends the open piece's index groups to the mesh.
+  void finishPiece();
   // Widens the drawn box to the local cell.
   void noteCell(int lx, int ly, int lz);
 
@@ -60,7 +66,13 @@ class ChunkMesher {
   int padX_ = 0, padZ_ = 0;
   std::ptrdiff_t neighbour_[6] = {};   // offsets in the padded copy, kFaces order
   std::ptrdiff_t probe_[6][4][3] = {};  // the corner probes of every face: side 1, side 2, corner
-  std::size_t vertexCount_ = 0, indexCount_ = 0;
+  std::size_t vertexCount_ = 0;
+  // The open piece's indices by group, kept between builds.
+  std::vector<std::uint16_t> groups_[kMeshGroups];
+  std::size_t groupCount_[kMeshGroups] = {};
+  TileMask cutOut_ = builtInCutOutTiles();
+  // Per face direction, the lowest and highest plane of its faces, in hundredths.
+  int planeLo_[6] = {}, planeHi_[6] = {};
   std::size_t pieceEndVertex_ = 0;  // the open piece takes vertices below this count
   int pieceEndLayer_ = 0;           // and faces of layers below this one
   int minCell_[3] = {}, maxCell_[3] = {};

@@ -1,5 +1,7 @@
 #include "render/packed_mesh.hpp"
 
+#include <algorithm>
+
 namespace cf {
 
 MeshData unpackMesh(const PackedChunkMesh& mesh) {
@@ -27,11 +29,33 @@ MeshData unpackMesh(const PackedChunkMesh& mesh) {
       const float grey = kShadeTable[static_cast<std::size_t>(attrFace(v.attrs) * 4 + attrLevel(v.attrs))];
       out.colors.insert(out.colors.end(), {grey, grey, grey});
     }
-    for (std::uint32_t i = 0; i < piece.indexCount; ++i)
-      out.indices.push_back(piece.firstVertex + mesh.indices[piece.firstIndex + i]);
+  }
+  // Each quad's six indices go back to the place of its first vertex: the order it was made in.
+  out.indices.resize(mesh.indices.size());
+  for (const MeshPiece& piece : mesh.pieces) {
+    for (std::uint32_t i = 0; i + 6 <= piece.indexCount; i += 6) {
+      const std::uint16_t* quad = mesh.indices.data() + piece.firstIndex + i;
+      const std::uint16_t first = *std::min_element(quad, quad + 6);
+      const std::size_t at = (piece.firstVertex + first) / 4 * 6;
+      for (int k = 0; k < 6; ++k) out.indices[at + static_cast<std::size_t>(k)] = piece.firstVertex + quad[k];
+    }
   }
   out.computeBounds();
   return out;
+}
+
+int facingDirections(const PackedChunkMesh& mesh, const glm::dvec3& eye) {
+  int mask = 0;
+  for (int f = 0; f < 6; ++f) {
+    const FaceDef& face = kFaces[f];
+    int axis = 0;
+    while (face.normal[axis] == 0) ++axis;
+    const std::size_t i = static_cast<std::size_t>(f);
+    if (mesh.planeLo[i] > mesh.planeHi[i]) continue;
+    const bool faces = face.normal[axis] > 0 ? eye[axis] > mesh.planeLo[i] : eye[axis] < mesh.planeHi[i];
+    if (faces) mask |= 1 << f;
+  }
+  return mask;
 }
 
 }  // namespace cf

@@ -1,8 +1,10 @@
-// PackedChunkMesh: one chunk's mesh as the GPU takes it. A vertex is 8 bytes: its position in
-// hundredths of a cell from the piece's origin (three 16-bit integers) and one 16-bit word with
-// the face, the corner, the occlusion level and the atlas tile; indices are 16-bit within a
-// piece. The chunk shader rebuilds position, normal, texture coordinates and shade from these
-// with the same tables as unpackMesh, so the picture is that of the float mesh.
+// PackedChunkMesh: one chunk's mesh as the GPU takes it. A vertex is 8 bytes: its position from
+// the piece's origin (three 16-bit words: whole cells above 7 bits of hundredths) and one 16-bit
+// word with the face, the corner, the occlusion level and the atlas tile; indices are 16-bit
+// within a piece, grouped by how the faces are drawn (opaque or cut out) and which way they face,
+// so a frame can skip a group wholly turned away. The chunk shader rebuilds position, normal,
+// texture coordinates and shade with the same tables as unpackMesh, so the picture is that of
+// the float mesh.
 #pragma once
 
 #include <array>
@@ -21,13 +23,35 @@ namespace cf {
 // Brightness of a corner by occlusion level: 0 (boxed in) to 3 (nothing around it).
 inline constexpr float kOcclusionBrightness[4] = {0.45f, 0.62f, 0.82f, 1.0f};
 
-// A position coordinate counts hundredths of a cell: every sub-box bound of the block table is
-// a whole number of hundredths.
+// A position coordinate is whole cells and hundredths of a cell: every sub-box bound of the
+// block table is a whole number of hundredths.
 inline constexpr int kPositionSteps = 100;
+inline constexpr int kFractionBits = 7;
 // A piece holds at most this many vertices (16-bit indices) and spans at most this many layers
-// from its origin (so y fits 16 bits in hundredths).
+// from its origin (so y fits its 16 bits).
 inline constexpr std::size_t kPieceMaxVertices = 65536;
-inline constexpr int kPieceMaxLayers = 640;
+inline constexpr int kPieceMaxLayers = 256;
+
+// A coordinate of whole cells plus hundredths (0..100) as stored.
+constexpr std::uint16_t packCoordinate(int cells, int hundredths) {
+  return static_cast<std::uint16_t>(hundredths >= kPositionSteps ? (cells + 1) << kFractionBits
+                                                                 : cells << kFractionBits | hundredths);
+}
+
+// Index groups of a piece: the opaque faces by direction, then the cut-out ones. Directions go
+// +x, +z, +y, -x, -z, -y, so the three an eye above the ground most often sees (up and one side
+// on each horizontal axis) lie next to each other in most cases and draw as one run.
+inline constexpr int kMeshGroups = 12;
+inline constexpr int kGroupSlot[6] = {0, 3, 2, 5, 1, 4};  // by kFaces index
+constexpr int meshGroup(int face, bool cutOut) { return (cutOut ? 6 : 0) + kGroupSlot[face]; }
+// The face direction (kFaces index) of a group.
+constexpr int groupFace(int group) {
+  const int slot = group % 6;
+  for (int f = 0; f < 6; ++f) {
+    if (kGroupSlot[f] == slot) return f;
+  }
+  return 0;
+}
 
 struct PackedVertex {
   std::uint16_t x;  // hundredths of a cell from the piece's origin
@@ -75,13 +99,15 @@ constexpr std::array<float, kPositionSteps> makeHundredths() {
 }
 inline constexpr std::array<float, kPositionSteps> kHundredths = makeHundredths();
 
-// One draw: a run of vertices and the indices into it, placed at (originX, baseY, originZ).
+// A run of vertices and the indices into it, placed at (originX, baseY, originZ); its indices
+// lie group after group, groupCount[g] of them in group g.
 struct MeshPiece {
   int baseY = 0;
   std::uint32_t firstVertex = 0;
   std::uint32_t vertexCount = 0;
   std::uint32_t firstIndex = 0;
   std::uint32_t indexCount = 0;
+  std::array<std::uint32_t, kMeshGroups> groupCount{};
 };
 
 struct PackedChunkMesh {
@@ -93,6 +119,11 @@ struct PackedChunkMesh {
   // The box of the cells that drew something, in world coordinates (empty mesh: all zero).
   glm::dvec3 boundsLo{0};
   glm::dvec3 boundsHi{0};
+  // For each face direction, the lowest and highest plane its faces lie in (the coordinate along
+  // the direction's axis, in world coordinates); a direction without faces has lowest above
+  // highest.
+  std::array<double, 6> planeLo{};
+  std::array<double, 6> planeHi{};
 
   bool empty() const { return indices.empty(); }
   std::size_t vertexCount() const { return vertices.size(); }
@@ -101,17 +132,24 @@ struct PackedChunkMesh {
     indices.clear();
     pieces.clear();
     boundsLo = boundsHi = glm::dvec3(0);
+    planeLo.fill(1);
+    planeHi.fill(0);
   }
 };
+
+// The face directions an eye can see the front of in this mesh: bit f for kFaces[f]. A face
+// with normal +a in plane p faces an eye with coordinate e > p; one with normal -a, e < p.
+int facingDirections(const PackedChunkMesh& mesh, const glm::dvec3& eye);
 
 // A coordinate of a packed position in the world: whole cells from the origin plus hundredths,
 // summed in float exactly as the chunk shader does.
 inline float unpackCoordinate(int origin, std::uint16_t q) {
-  return static_cast<float>(origin + q / kPositionSteps) + kHundredths[q % kPositionSteps];
+  return static_cast<float>(origin + (q >> kFractionBits)) + kHundredths[q & ((1u << kFractionBits) - 1)];
 }
 
 // The float mesh the GPU draws from a packed one: world positions, normals, texture coordinates,
-// grey colours and absolute 32-bit indices, with its bounding sphere.
+// grey colours and absolute 32-bit indices in the order the faces were made (quad by quad, as
+// their vertices lie), with its bounding sphere.
 MeshData unpackMesh(const PackedChunkMesh& mesh);
 
 }  // namespace cf

@@ -54,12 +54,7 @@ class NullRenderer final : public Renderer {
   void setAtlas(const RgbaImage& atlas) override { atlasWidth = atlas.width; }
   void uploadChunk(int chunkIndex, const PackedChunkMesh& mesh) override {
     ++chunksUploaded;
-    if (mesh.empty()) {
-      chunks_.remove(chunkIndex);
-      return;
-    }
-    chunks_.set(chunkIndex, glm::vec3(mesh.boundsLo), glm::vec3(mesh.boundsHi),
-                static_cast<long long>(mesh.indices.size() / 3));
+    chunks_.set(chunkIndex, mesh);
   }
   void removeChunk(int chunkIndex) override { chunks_.remove(chunkIndex); }
   void setCrackTextures(const RgbaImage& strip) override { crackStripWidth = strip.width; }
@@ -69,13 +64,13 @@ class NullRenderer final : public Renderer {
     ++crackUploads;
     crackCubes = static_cast<int>(cubes.vertexCount() / 24);
   }
-  // Chooses the chunks in view as a GPU renderer would (one draw each), for headless counts.
+  // Plans the chunk draws as a GPU renderer would, for headless counts.
   void render(const SceneLights& l, const ViewCamera& c) override {
     ++frames;
     lastLights = l;
     lastCamera = c;
     stats_ = {};
-    stats_.drawCalls = static_cast<int>(chunks_.inView(c, aspect, stats_).size());
+    chunks_.plan(c, aspect, stats_);
   }
   RenderStats stats() const override { return stats_; }
 

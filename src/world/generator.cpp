@@ -274,28 +274,56 @@ void chooseSpawns(MapBuild& b) {
 // ---- MapBuild ----
 
 MapBuild::MapBuild(std::string_view seed, const MapTheme& row, const MapOptions& requested)
+    : MapBuild(seed, row, requested, nullptr) {}
+
+MapBuild::MapBuild(std::string_view seed, const MapTheme& row, const MapOptions& requested, MapWorkspace& workspace)
+    : MapBuild(seed, row, requested, &workspace) {}
+
+MapBuild::MapBuild(std::string_view seed, const MapTheme& row, const MapOptions& requested, MapWorkspace* workspace)
     : sx(clamped(requested).size),
       sy(kMapHeight),
       sz(clamped(requested).size),
       theme(row),
       options(clamped(requested)),
-      rng(std::string_view(joined(seed, kStructureSeed))) {
+      rng(std::string_view(joined(seed, kStructureSeed))),
+      workspace_(workspace) {
   // Sides are clamped to kMaxMapSize, so the count fits size_t on every build.
   const auto cells = static_cast<std::size_t>(grid().cellCount());
   const std::size_t columns = grid().columnCount();
-  record.blocks = BlockArray(cells);
+  if (workspace_) {
+    record.blocks = workspace_->cellsFor(cells);
+    buffers_ = std::move(workspace_->buffers_);
+  } else {
+    record.blocks = BlockArray(cells);
+  }
   record.sx = sx;
   record.sy = sy;
   record.sz = sz;
   record.theme = std::string(theme.id);
   record.themeRow = theme;
   cells_ = record.blocks.data();
-  reserved_.assign(cells, 0);
-  baseHeights_.assign(columns, 0);
-  surfaceBlocks_.assign(columns, AIR);
-  villageColumns_.assign(columns, 0);
-  pondColumns_.assign(columns, 0);
-  finalHeights_.assign(columns, -1);
+  // assign keeps a borrowed buffer's storage when it is long enough.
+  buffers_.reserved.assign(cells, 0);
+  buffers_.baseHeights.assign(columns, 0);
+  buffers_.surfaceBlocks.assign(columns, AIR);
+  buffers_.villageColumns.assign(columns, 0);
+  buffers_.pondColumns.assign(columns, 0);
+  buffers_.finalHeights.assign(columns, -1);
+}
+
+MapBuild::~MapBuild() {
+  if (workspace_) workspace_->buffers_ = std::move(buffers_);
+}
+
+// ---- MapWorkspace ----
+
+BlockArray MapWorkspace::cellsFor(std::size_t count) {
+  if (cells_.size() == count && cells_.soleHolder()) {
+    std::fill_n(cells_.data(), count, static_cast<std::uint8_t>(AIR));
+  } else {
+    cells_ = BlockArray(count);
+  }
+  return cells_;
 }
 
 bool MapBuild::inExcavation(int x, int z) const {
@@ -375,19 +403,19 @@ std::vector<CellPos> farthestSpawns(std::span<const CellPos> candidates, std::si
 
 // ---- the pass order ----
 
-MapRecord generateTerrain(std::string_view seed, std::string_view themeName, const MapOptions& options) {
+MapRecord MapGenerator::generateTerrain(std::string_view seed, std::string_view themeName, const MapOptions& options) {
   const MapTheme& row = *findMapTheme(pickTheme(seed, themeName));
-  MapBuild b(seed, options.lights ? lightsVariant(row) : row, options);
+  MapBuild b(seed, options.lights ? lightsVariant(row) : row, options, workspace_);
   shapeTerrain(b, seed);
   b.seaLevel = seaLevelFor(b);
   b.record.seaLevel = b.seaLevel;
   return std::move(b.record);
 }
 
-MapRecord generateMap(std::string_view seed, std::string_view themeName, const MapOptions& options) {
+MapRecord MapGenerator::generate(std::string_view seed, std::string_view themeName, const MapOptions& options) {
   // 1. Setup.
   const MapTheme& row = *findMapTheme(pickTheme(seed, themeName));
-  MapBuild b(seed, options.lights ? lightsVariant(row) : row, options);
+  MapBuild b(seed, options.lights ? lightsVariant(row) : row, options, workspace_);
   const std::string_view id = b.theme.id;
   const bool lightsMode = b.options.lights;
 
@@ -422,9 +450,19 @@ MapRecord generateMap(std::string_view seed, std::string_view themeName, const M
   seedOreVeins(b);              // 30
   settleDiamonds(b);            // 31
 
-  // 32. The record; the reserved mask and column arrays go with the MapBuild.
+  // 32. The record; the reserved mask and column arrays go back to the workspace with the MapBuild.
   b.record.seaLevel = b.seaLevel;
   return std::move(b.record);
+}
+
+// A generator of their own for the one map: its workspace goes with it, so the record is the
+// only holder of its cells.
+MapRecord generateTerrain(std::string_view seed, std::string_view themeName, const MapOptions& options) {
+  return MapGenerator().generateTerrain(seed, themeName, options);
+}
+
+MapRecord generateMap(std::string_view seed, std::string_view themeName, const MapOptions& options) {
+  return MapGenerator().generate(seed, themeName, options);
 }
 
 }  // namespace cf

@@ -47,6 +47,59 @@ MapRecord generateMap(std::string_view seed, std::string_view theme = "random", 
 // hand-built parts or the dressing), for checks of the terrain rules.
 MapRecord generateTerrain(std::string_view seed, std::string_view theme = "random", const MapOptions& options = {});
 
+struct MapBuild;
+
+// MapWorkspace: the buffers generation works in, kept from one map to the next, so that making
+// map after map fills memory already at hand instead of fresh pages. A MapBuild borrows the
+// reserved mask and the column arrays for its map and hands them back when it ends; it resets
+// each one it takes, so nothing of one map reaches the next.
+//
+// The cells leave in the record and are shared by its holders (its World, the editor). The
+// workspace keeps a handle on the last map's cells and builds the next map of the same size in
+// them, cleared to AIR, only once every other holder has let go. While any still holds them, or
+// for a map of another size, the next map gets new cells and the old ones stay as they were.
+class MapWorkspace {
+ public:
+  MapWorkspace() = default;
+  // A copy would hold the last cells twice, and neither could build in them.
+  MapWorkspace(const MapWorkspace&) = delete;
+  MapWorkspace& operator=(const MapWorkspace&) = delete;
+  MapWorkspace(MapWorkspace&&) = default;
+  MapWorkspace& operator=(MapWorkspace&&) = default;
+
+ private:
+  friend struct MapBuild;
+
+  // What a MapBuild borrows besides the cells: one entry per cell or per column.
+  struct Buffers {
+    std::vector<std::uint8_t> reserved;
+    std::vector<std::int16_t> baseHeights;
+    std::vector<std::uint8_t> surfaceBlocks;
+    std::vector<std::uint8_t> villageColumns;
+    std::vector<std::uint8_t> pondColumns;
+    std::vector<std::int16_t> finalHeights;
+  };
+
+  // `count` cells, all AIR: the kept ones when nothing else holds them and the length matches,
+  // else new ones, kept in their place.
+  BlockArray cellsFor(std::size_t count);
+
+  BlockArray cells_;
+  Buffers buffers_;
+};
+
+// MapGenerator: generateMap and generateTerrain for a caller that makes map after map (the
+// timing tool, the benchmarks, a sweep of seeds), each built in the workspace the maps before it
+// left. Every map equals the free functions' one, cell for cell and list for list.
+class MapGenerator {
+ public:
+  MapRecord generate(std::string_view seed, std::string_view theme = "random", const MapOptions& options = {});
+  MapRecord generateTerrain(std::string_view seed, std::string_view theme = "random", const MapOptions& options = {});
+
+ private:
+  MapWorkspace workspace_;
+};
+
 // The range rule: max(0, round(lo)) when hi ≤ lo, else round(lo + (hi - lo) × t) with t clamped to
 // [0, 1], halves upward. Callers draw t from the generator's Rng even when the range is empty.
 int rangePick(CountRange range, double t);
@@ -91,8 +144,11 @@ struct HandBuiltSpawns {
 // The working state of one generation. Passes read and write the cells only through it: every
 // write goes through put, which leaves reserved cells and cells outside the box alone.
 struct MapBuild {
-  // Pass 1: the cells all AIR, the mask clear, the Rng seeded with seed + ":structures".
+  // Pass 1: the cells all AIR, the mask clear, the Rng seeded with seed + ":structures"; in new
+  // buffers, or in the workspace's, which go back to it when the build ends.
   MapBuild(std::string_view seed, const MapTheme& theme, const MapOptions& options);
+  MapBuild(std::string_view seed, const MapTheme& theme, const MapOptions& options, MapWorkspace& workspace);
+  ~MapBuild();
   // A copy would share the cells but not the reserved mask.
   MapBuild(const MapBuild&) = delete;
   MapBuild& operator=(const MapBuild&) = delete;
@@ -113,9 +169,9 @@ struct MapBuild {
 
   bool inExcavation(int x, int z) const;
   // Columns a pond filled or rimmed; later passes keep off them.
-  bool isPondColumn(int x, int z) const { return insideColumns(x, z) && pondColumns_[columnIndex(x, z)] != 0; }
+  bool isPondColumn(int x, int z) const { return insideColumns(x, z) && buffers_.pondColumns[columnIndex(x, z)] != 0; }
   void markPondColumn(int x, int z) {
-    if (insideColumns(x, z)) pondColumns_[columnIndex(x, z)] = 1;
+    if (insideColumns(x, z)) buffers_.pondColumns[columnIndex(x, z)] = 1;
   }
 
   // ---- cells ----
@@ -130,36 +186,38 @@ struct MapBuild {
   bool put(int x, int y, int z, BlockId id) {
     if (!inside(x, y, z)) return false;
     const std::size_t i = cellIndex(x, y, z);
-    if (reserved_[i]) return false;
+    if (buffers_.reserved[i]) return false;
     cells_[i] = id;
     ++writes;
     return true;
   }
   // Reserved cells can still be read; nothing writes them again (ignored outside the box).
   void reserve(int x, int y, int z) {
-    if (inside(x, y, z)) reserved_[cellIndex(x, y, z)] = 1;
+    if (inside(x, y, z)) buffers_.reserved[cellIndex(x, y, z)] = 1;
   }
-  bool isReserved(int x, int y, int z) const { return inside(x, y, z) && reserved_[cellIndex(x, y, z)] != 0; }
+  bool isReserved(int x, int y, int z) const { return inside(x, y, z) && buffers_.reserved[cellIndex(x, y, z)] != 0; }
 
   // ---- per-column state (columns outside the map read as 0 / AIR / false) ----
-  int baseHeight(int x, int z) const { return insideColumns(x, z) ? baseHeights_[columnIndex(x, z)] : 0; }
+  int baseHeight(int x, int z) const { return insideColumns(x, z) ? buffers_.baseHeights[columnIndex(x, z)] : 0; }
   void setBaseHeight(int x, int z, int h) {
-    if (insideColumns(x, z)) baseHeights_[columnIndex(x, z)] = static_cast<std::int16_t>(h);
+    if (insideColumns(x, z)) buffers_.baseHeights[columnIndex(x, z)] = static_cast<std::int16_t>(h);
   }
   BlockId surfaceBlock(int x, int z) const {
-    return insideColumns(x, z) ? static_cast<BlockId>(surfaceBlocks_[columnIndex(x, z)]) : AIR;
+    return insideColumns(x, z) ? static_cast<BlockId>(buffers_.surfaceBlocks[columnIndex(x, z)]) : AIR;
   }
   void setSurfaceBlock(int x, int z, BlockId id) {
-    if (insideColumns(x, z)) surfaceBlocks_[columnIndex(x, z)] = id;
+    if (insideColumns(x, z)) buffers_.surfaceBlocks[columnIndex(x, z)] = id;
   }
-  bool isVillageColumn(int x, int z) const { return insideColumns(x, z) && villageColumns_[columnIndex(x, z)] != 0; }
+  bool isVillageColumn(int x, int z) const {
+    return insideColumns(x, z) && buffers_.villageColumns[columnIndex(x, z)] != 0;
+  }
   void markVillageColumn(int x, int z) {
-    if (insideColumns(x, z)) villageColumns_[columnIndex(x, z)] = 1;
+    if (insideColumns(x, z)) buffers_.villageColumns[columnIndex(x, z)] = 1;
   }
   // Filled by the final-heights pass; -1 before it.
-  int finalHeight(int x, int z) const { return insideColumns(x, z) ? finalHeights_[columnIndex(x, z)] : -1; }
+  int finalHeight(int x, int z) const { return insideColumns(x, z) ? buffers_.finalHeights[columnIndex(x, z)] : -1; }
   void setFinalHeight(int x, int z, int h) {
-    if (insideColumns(x, z)) finalHeights_[columnIndex(x, z)] = static_cast<std::int16_t>(h);
+    if (insideColumns(x, z)) buffers_.finalHeights[columnIndex(x, z)] = static_cast<std::int16_t>(h);
   }
 
   // ---- shared column lookups ----
@@ -177,13 +235,11 @@ struct MapBuild {
   std::size_t cellIndex(int x, int y, int z) const { return grid().cellIndex(x, y, z); }
   std::size_t columnIndex(int x, int z) const { return grid().columnIndex(x, z); }
 
+  MapBuild(std::string_view seed, const MapTheme& theme, const MapOptions& options, MapWorkspace* workspace);
+
   std::uint8_t* cells_;  // record.blocks' buffer
-  std::vector<std::uint8_t> reserved_;
-  std::vector<std::int16_t> baseHeights_;
-  std::vector<std::uint8_t> surfaceBlocks_;
-  std::vector<std::uint8_t> villageColumns_;
-  std::vector<std::uint8_t> pondColumns_;
-  std::vector<std::int16_t> finalHeights_;
+  MapWorkspace::Buffers buffers_;
+  MapWorkspace* workspace_;  // the lender of the buffers, or none
 };
 
 // The container spot finder: from (x, z) at height y, square rings of radius 0 to 4 (dx outer, dz

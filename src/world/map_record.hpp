@@ -28,6 +28,8 @@ struct TrackRecord {
   std::vector<MapPoint> rails;  // cell centres, in laying order
   std::vector<MapPoint> carts;  // one or two start cells (its first and last rail)
   int carved = 0;               // cells cleared while laying
+
+  friend bool operator==(const TrackRecord&, const TrackRecord&) = default;
 };
 
 struct PortalRecord {
@@ -36,11 +38,15 @@ struct PortalRecord {
   int y = 0;
   int z = 0;
   char axis = 'x';  // 'x' or 'z': the axis the frame runs along
+
+  friend constexpr bool operator==(const PortalRecord&, const PortalRecord&) = default;
 };
 
 struct VillageRecord {
   std::vector<MapPoint> doorsteps;  // where residents live
   MapPoint plaza;                   // the centre, y = the levelled height
+
+  friend bool operator==(const VillageRecord&, const VillageRecord&) = default;
 };
 
 // The lights mode's arena.
@@ -50,6 +56,8 @@ struct LightsArenaRecord {
   int y = 0;  // floor height
   int size = 0;
   std::vector<CellPos> gates;
+
+  friend bool operator==(const LightsArenaRecord&, const LightsArenaRecord&) = default;
 };
 
 // How many of each feature the passes made, for builders to see what a seed gives.
@@ -59,6 +67,8 @@ struct MapFeatureCounts {
   int ponds = 0;
   int caves = 0;
   int oreVeins = 0;
+
+  friend bool operator==(const MapFeatureCounts&, const MapFeatureCounts&) = default;
 };
 
 struct MapRecord {

@@ -11,6 +11,7 @@
 #include "app/cli/cli_map.hpp"
 #include "app/cli/cli_relay_probe.hpp"
 #include "app/cli/cli_sim.hpp"
+#include "app/cli/cli_frames.hpp"
 #include "app/cli/cli_timing.hpp"
 #include "core/hash.hpp"
 #include "core/js_number.hpp"
@@ -91,6 +92,10 @@ const std::vector<Command>& commands() {
        cmdMapDigests},
       {"timing", "timing SEED THEME [--repeat N]  median milliseconds to generate a map and mesh all its chunks",
        cmdTiming},
+      {"frames",
+       "frames SEED THEME [--frames N] [--bots N]  a match's view played headless (SEED test: the test arena): CPU "
+       "milliseconds of each frame's render work, and the draw calls, chunks and triangles a frame draws",
+       cmdFrames},
       {"sim",
        "sim [--world test|map] [--seed TEXT] [--theme ID] [--seconds S] [--script FILE|-] [--rules ID] [--bots N] "
        "[--difficulty D] [--online N]  "

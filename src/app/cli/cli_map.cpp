@@ -137,11 +137,13 @@ CliResult cmdMapDigests(const std::vector<std::string>& args) {
     }
   }
   std::string out;
+  // One generator for the sweep, so the digests also cover maps built in the buffers of others.
+  MapGenerator generator;
   for (const MapTheme& theme : mapThemes()) {
     for (int i = 0; i < seeds; ++i) {
       const std::string seed = "sweep-" + std::to_string(i);
-      const MapRecord map = generateMap(seed, theme.id);
-      const MapRecord lights = generateMap(seed, theme.id, MapOptions{.lights = true, .size = kLightsMapSize});
+      const MapRecord map = generator.generate(seed, theme.id);
+      const MapRecord lights = generator.generate(seed, theme.id, MapOptions{.lights = true, .size = kLightsMapSize});
       out += std::string(theme.id) + " " + seed + " " + hexWord(cellDigest(map)) + " " + std::to_string(map.spawns.size()) +
              " " + std::to_string(map.chests.size()) + " " + hexWord(cellDigest(lights)) + "\n";
     }

@@ -38,28 +38,34 @@ CliResult cmdTiming(const std::vector<std::string>& args) {
   if (positional.size() != 2) return {2, "", "cairnfall: timing takes SEED THEME [--repeat N] (try: cairnfall help)\n"};
 
   std::vector<double> generate, mesh;
-  std::size_t chunks = 0, vertices = 0;
+  std::size_t chunks = 0, vertices = 0, bytes = 0;
   std::string theme;
+  // One generator and one mesher for every round: each map is built, and meshed, in the buffers
+  // the one before left.
+  MapGenerator generator;
+  ChunkMesher mesher;
   for (int r = 0; r < repeat; ++r) {
     auto t0 = std::chrono::steady_clock::now();
-    const MapRecord map = generateMap(positional[0], positional[1]);
+    const MapRecord map = generator.generate(positional[0], positional[1]);
     generate.push_back(msSince(t0));
     theme = map.theme;
     const std::optional<World> world = openWorld(map);
     if (!world) return {1, "", "cairnfall: timing: the map could not be opened\n"};
-    ChunkMesher mesher;
-    chunks = vertices = 0;
+    chunks = vertices = bytes = 0;
     t0 = std::chrono::steady_clock::now();
     for (int cz = 0; cz < world->chunksZ(); ++cz) {
       for (int cx = 0; cx < world->chunksX(); ++cx) {
-        vertices += mesher.build(*world, {cx, cz}).opaque.vertexCount();
+        const PackedChunkMesh& m = mesher.buildPacked(*world, {cx, cz});
+        vertices += m.vertexCount();
+        bytes += m.vertices.size() * sizeof(PackedVertex) + m.indices.size() * sizeof(std::uint16_t);
         ++chunks;
       }
     }
     mesh.push_back(msSince(t0));
   }
   const nlohmann::json out = {{"theme", theme},          {"repeat", repeat},       {"generateMs", median(generate)},
-                              {"meshMs", median(mesh)},  {"chunks", chunks},       {"vertices", vertices}};
+                              {"meshMs", median(mesh)},  {"chunks", chunks},       {"vertices", vertices},
+                              {"meshBytes", bytes}};
   return {0, out.dump() + "\n", ""};
 }
 

@@ -13,6 +13,7 @@
 #include "app/page/web_room.hpp"
 #include "app/pause_control.hpp"
 #include "ui/hud_dom.hpp"
+#include "app/frame_report.hpp"
 #include "app/game.hpp"
 #include "app/page/page_globals.hpp"
 #include "core/page_query.hpp"
@@ -34,6 +35,10 @@ namespace {
 EM_JS(void, cf_set_text, (const char* id, const char* text), {
   const el = document.getElementById(UTF8ToString(id));
   if (el && el.textContent !== UTF8ToString(text)) el.textContent = UTF8ToString(text);
+});
+EM_JS(void, cf_unhide, (const char* id), {
+  const el = document.getElementById(UTF8ToString(id));
+  if (el) el.hidden = false;
 });
 // The results panel from its JSON: every text goes in as text, names included.
 EM_JS(void, cf_show_result, (const char* json), {
@@ -121,6 +126,8 @@ struct Page;
 Page* page = nullptr;
 
 
+constexpr int kStatsEveryFrames = 15;
+
 // Counts drawn frames and reports each one to the probes and the plain health readout.
 class ReportingRenderer final : public cf::Renderer {
  public:
@@ -145,6 +152,7 @@ class ReportingRenderer final : public cf::Renderer {
 };
 
 struct Page {
+  bool showStats = false;  // "?stats=1": the frame report in a corner
   cf::PauseControl pause;
   cf::RafFrameSource frames;
   DomGraphicsNotice notice;
@@ -186,6 +194,13 @@ void ReportingRenderer::render(const cf::SceneLights& l, const cf::ViewCamera& c
   cf::mirrorHud(page->game->hud().nodes());
   if (const auto minimap = page->game->hud().takeMinimapFrame()) cf::drawMinimap(*minimap);
   cf::probes::publishFrame(frames_, page->game->clock().fps(), static_cast<double>(page->game->clock().step()));
+  // The frame report a few times a second: the probe always, the corner readout with "?stats=1".
+  if (static_cast<long long>(frames_) % kStatsEveryFrames == 0) {
+    const cf::FrameSummary summary = page->game->frameStats().summary();
+    const cf::RenderStats drawn = inner_->stats();
+    cf::probes::publishStats(cf::frameReportJson(summary, drawn));
+    if (page->showStats) cf_set_text("stats", cf::frameReportLine(summary, drawn).c_str());
+  }
 }
 
 // A click on the canvas without the lock asks for it; if none arrives in time, the mouse aims
@@ -308,6 +323,12 @@ int main() {
   // it, "?room=CODE" plays the match of that room's host once the host's start arrives.
   const cf::MatchOptions opts = cf::matchOptionsFromQuery(
       cf::parsePageQuery(addressSearch()), cf::makeMatchSeed(emscripten_date_now(), emscripten_random()));
+  {
+    const auto query = cf::parsePageQuery(addressSearch());
+    const auto stats = query.find("stats");
+    page->showStats = stats != query.end() && stats->second == "1";
+    if (page->showStats) cf_unhide("stats");
+  }
   emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, onContextLost);
   emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, onContextRestored);
   cf::page::startRoom(cf::parsePageQuery(addressSearch()), opts.localName, playMatch);
@@ -318,7 +339,7 @@ int main() {
       cf::TexturePackPageHooks{
           .packChanged =
               [](const cf::AtlasImage& atlas, const cf::TexturePack* active) {
-                if (page->game && page->game->renderer()) page->game->renderer()->setAtlas(atlas);
+                if (page->game) page->game->setAtlas(atlas);
                 cf::probes::publishPack(active ? active->id : "", active ? active->name : "");
               },
           .status = [](const std::string& line) { cf_set_text("pack-status", line.c_str()); },

@@ -37,6 +37,7 @@ EM_JS(void, cf_probe_bodies, (const char* json, int kills), {
 EM_JS(void, cf_probe_map, (const char* seed, const char* theme, int sky), {
   window.__cfMap = Object.freeze({ seed: UTF8ToString(seed), theme: UTF8ToString(theme), sky });
 });
+EM_JS(void, cf_probe_stats, (const char* json), { window.__cfStats = JSON.parse(UTF8ToString(json)); });
 EM_JS(void, cf_probe_pack, (const char* id, const char* name), {
   const i = UTF8ToString(id);
   window.__cfPack = i ? Object.freeze({ id: i, name: UTF8ToString(name) }) : null;
@@ -56,6 +57,7 @@ void publishBodies(const std::string& json, int kills) { cf_probe_bodies(json.c_
 void publishMap(const std::string& seed, const std::string& theme, std::uint32_t sky) {
   cf_probe_map(seed.c_str(), theme.c_str(), static_cast<int>(sky));
 }
+void publishStats(const std::string& json) { cf_probe_stats(json.c_str()); }
 void publishPack(const std::string& id, const std::string& name) { cf_probe_pack(id.c_str(), name.c_str()); }
 
 }  // namespace cf::probes

@@ -25,6 +25,8 @@ void publishLocal(const LocalProbe& p);
 void publishBodies(const std::string& json, int kills);
 // "__cfMap": the map in play.
 void publishMap(const std::string& seed, const std::string& theme, std::uint32_t sky);
+// "__cfStats": the frame report (frameReportJson).
+void publishStats(const std::string& json);
 // "__cfPack": the active texture pack, or null for an empty id.
 void publishPack(const std::string& id, const std::string& name);
 

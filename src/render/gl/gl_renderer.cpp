@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <cstdint>
 #include <vector>
@@ -38,8 +39,8 @@ void main() {
 }
 )";
 
-// Chunk meshes arrive packed (see PackedChunkMesh): the position in hundredths of a cell from
-// the piece's origin and one word with tile, corner, occlusion level and face. The tables are
+// Chunk meshes arrive packed (see PackedChunkMesh): the position in whole cells and hundredths
+// from the piece's origin and one word with tile, corner, occlusion level and face. The tables are
 // the mesher's own, so each vertex gets the floats the unpacked mesh holds.
 const char* kChunkVertexShader = R"(#version 300 es
 layout(location = 0) in uvec4 aPacked;
@@ -58,8 +59,8 @@ const vec3 kNormals[6] = vec3[6](vec3(1.0, 0.0, 0.0), vec3(-1.0, 0.0, 0.0), vec3
 float hundredths(uint k) { return uHundredths[k >> 2u][k & 3u]; }
 void main() {
   uvec3 q = aPacked.xyz;
-  uvec3 whole = q / 100u;
-  uvec3 part = q - whole * 100u;
+  uvec3 whole = q >> 7u;
+  uvec3 part = q & 127u;
   vec3 pos = (uOrigin + vec3(whole)) + vec3(hundredths(part.x), hundredths(part.y), hundredths(part.z));
   uint attrs = aPacked.w;
   uint tile = attrs & 127u;
@@ -103,7 +104,7 @@ void main() {
   vec3 color = vColor;
   if (uHasAtlas) {
     vec4 texel = texture(uAtlas, vUv);
-    if (texel.a < 0.5) discard;
+    CUT_OUT
     color *= texel.rgb;
   }
   if (!uUnlit) {
@@ -114,6 +115,18 @@ void main() {
   outColor = vec4(toSrgb(mix(color, uFogColor, fog)), uOpacity);
 }
 )";
+
+// The fragment shader with the alpha test (texels below one half are cut out), or without it for
+// faces whose tiles have no such texel: without a discard the depth test can drop a hidden
+// fragment before it is shaded.
+std::string fragmentShader(bool cuts) {
+  std::string source = kFragmentShader;
+  const std::string marker = "CUT_OUT";
+  source.replace(source.find(marker), marker.size(), cuts ? "if (texel.a < 0.5) discard;" : "");
+  return source;
+}
+std::string cuttingFragmentShader() { return fragmentShader(true); }
+std::string opaqueFragmentShader() { return fragmentShader(false); }
 
 unsigned compile(GLenum type, const char* source);
 
@@ -185,8 +198,9 @@ GlRenderer::~GlRenderer() {
   release(cracks_);
   release(lines_);
   release(bodies_);
-  if (meshProgram_.id) glDeleteProgram(meshProgram_.id);
-  if (chunkProgram_.id) glDeleteProgram(chunkProgram_.id);
+  for (const Program* p : {&meshProgram_, &chunkProgram_, &cutOutProgram_}) {
+    if (p->id) glDeleteProgram(p->id);
+  }
 }
 
 bool GlRenderer::init() {
@@ -194,24 +208,28 @@ bool GlRenderer::init() {
   drawList_.clear();
   meshProgram_ = {};
   chunkProgram_ = {};
-  meshProgram_.id = link(kVertexShader, kFragmentShader);
-  chunkProgram_.id = link(kChunkVertexShader, kFragmentShader);
-  if (!meshProgram_.id || !chunkProgram_.id) {
-    if (meshProgram_.id) glDeleteProgram(meshProgram_.id);
-    if (chunkProgram_.id) glDeleteProgram(chunkProgram_.id);
-    meshProgram_ = {};
-    chunkProgram_ = {};
+  cutOutProgram_ = {};
+  meshProgram_.id = link(kVertexShader, cuttingFragmentShader().c_str());
+  chunkProgram_.id = link(kChunkVertexShader, opaqueFragmentShader().c_str());
+  cutOutProgram_.id = link(kChunkVertexShader, cuttingFragmentShader().c_str());
+  if (!meshProgram_.id || !chunkProgram_.id || !cutOutProgram_.id) {
+    for (Program* p : {&meshProgram_, &chunkProgram_, &cutOutProgram_}) {
+      if (p->id) glDeleteProgram(p->id);
+      *p = {};
+    }
     return false;
   }
   meshProgram_.locate();
-  chunkProgram_.locate();
-  // The chunk shader's tables never change: tiles' texture rectangles, shades, hundredths.
-  glUseProgram(chunkProgram_.id);
+  // The chunk shaders' tables never change: tiles' texture rectangles, shades, hundredths.
   std::vector<float> uvs;
   for (const TileUv& uv : kTileUvTable) uvs.insert(uvs.end(), {uv.u0, uv.v0, uv.u1, uv.v1});
-  glUniform4fv(glGetUniformLocation(chunkProgram_.id, "uTileUv"), kAtlasTiles, uvs.data());
-  glUniform4fv(glGetUniformLocation(chunkProgram_.id, "uShade"), 6, kShadeTable.data());
-  glUniform4fv(glGetUniformLocation(chunkProgram_.id, "uHundredths"), kPositionSteps / 4, kHundredths.data());
+  for (Program* p : {&chunkProgram_, &cutOutProgram_}) {
+    p->locate();
+    glUseProgram(p->id);
+    glUniform4fv(glGetUniformLocation(p->id, "uTileUv"), kAtlasTiles, uvs.data());
+    glUniform4fv(glGetUniformLocation(p->id, "uShade"), 6, kShadeTable.data());
+    glUniform4fv(glGetUniformLocation(p->id, "uHundredths"), kPositionSteps / 4, kHundredths.data());
+  }
   glUseProgram(0);
   atlasTexture_ = 0;
   crackTexture_ = 0;
@@ -230,6 +248,7 @@ void GlRenderer::dropResources() {
   drawList_.clear();
   meshProgram_ = {};
   chunkProgram_ = {};
+  cutOutProgram_ = {};
   atlasTexture_ = 0;
   crackTexture_ = 0;
   cracks_ = {};
@@ -355,8 +374,6 @@ void GlRenderer::uploadChunk(int chunkIndex, const PackedChunkMesh& mesh) {
   for (const MeshPiece& p : mesh.pieces) {
     GpuPiece piece;
     piece.baseY = static_cast<float>(p.baseY);
-    piece.firstIndex = p.firstIndex;
-    piece.count = static_cast<int>(p.indexCount);
     glGenVertexArrays(1, &piece.vao);
     glBindVertexArray(piece.vao);
     glBindBuffer(GL_ARRAY_BUFFER, chunk.vbo);
@@ -372,8 +389,7 @@ void GlRenderer::uploadChunk(int chunkIndex, const PackedChunkMesh& mesh) {
   }
   glBindVertexArray(0);
   chunks_.emplace(chunkIndex, std::move(chunk));
-  drawList_.set(chunkIndex, glm::vec3(mesh.boundsLo), glm::vec3(mesh.boundsHi),
-                static_cast<long long>(mesh.indices.size() / 3));
+  drawList_.set(chunkIndex, mesh);
 }
 
 void GlRenderer::removeChunk(int chunkIndex) {
@@ -443,17 +459,22 @@ void GlRenderer::render(const SceneLights& lights, const ViewCamera& camera) {
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
 
-  // The world: chunks in view, nearest first.
+  // The world: chunks in view, nearest first, opaque runs with the program that never cuts (so
+  // hidden fragments are dropped before shading), then the cut-out runs.
+  bool cutting = false;
   applyFrame(chunkProgram_, f);
-  for (const int index : drawList_.inView(camera, aspect, stats_)) {
-    const GpuChunk& chunk = chunks_.at(index);
-    for (const GpuPiece& piece : chunk.pieces) {
-      glUniform3f(chunkProgram_.uOrigin, chunk.originX, piece.baseY, chunk.originZ);
-      glBindVertexArray(piece.vao);
-      glDrawElements(GL_TRIANGLES, piece.count, GL_UNSIGNED_SHORT,
-                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(piece.firstIndex) * sizeof(std::uint16_t)));
-      ++stats_.drawCalls;
+  for (const ChunkDraw& d : drawList_.plan(camera, aspect, stats_)) {
+    if (d.cutOut && !cutting) {
+      cutting = true;
+      applyFrame(cutOutProgram_, f);
     }
+    const Program& program = cutting ? cutOutProgram_ : chunkProgram_;
+    const GpuChunk& chunk = chunks_.at(d.chunk);
+    const GpuPiece& piece = chunk.pieces[static_cast<std::size_t>(d.piece)];
+    glUniform3f(program.uOrigin, chunk.originX, piece.baseY, chunk.originZ);
+    glBindVertexArray(piece.vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.firstIndex) * sizeof(std::uint16_t)));
   }
 
   applyFrame(meshProgram_, f);

@@ -43,8 +43,6 @@ class GlRenderer final : public Renderer {
   struct GpuPiece {
     unsigned vao = 0;  // reads the chunk's buffers from the piece's first vertex
     float baseY = 0;
-    std::uint32_t firstIndex = 0;
-    int count = 0;
   };
   struct GpuChunk {
     unsigned vbo = 0, ibo = 0;
@@ -74,8 +72,9 @@ class GlRenderer final : public Renderer {
 
   std::string canvas_;
   double pixelRatio_ = 1;
-  Program meshProgram_;   // bodies, cracks, lines: float vertices
-  Program chunkProgram_;  // chunk pieces: packed vertices
+  Program meshProgram_;    // bodies, cracks, lines: float vertices
+  Program chunkProgram_;   // chunk runs of opaque tiles: packed vertices, no alpha test
+  Program cutOutProgram_;  // chunk runs of tiles with cut-out texels
   unsigned atlasTexture_ = 0;
   RgbaImage atlas_;  // kept to upload again after a lost context
   unsigned crackTexture_ = 0;

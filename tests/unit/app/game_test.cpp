@@ -97,6 +97,24 @@ TEST(Game, FirstFrameUploadsEveryChunkThenOnlyEditedOnes) {
   EXPECT_EQ(f.renderer->chunksUploaded, w.chunksX() * w.chunksZ() + 1);
 }
 
+TEST(Game, AnAtlasThatChangesWhichTilesCutRemeshesEveryChunk) {
+  GameFixture f;
+  f.game->start();
+  f.runFrames(1);
+  const World& w = f.game->match().world();
+  const int all = w.chunksX() * w.chunksZ();
+  ASSERT_EQ(f.renderer->chunksUploaded, all);
+  // The built-in atlas again (a pack removed): the same tiles cut, nothing to redo.
+  f.game->setAtlas(paintAtlas());
+  EXPECT_EQ(f.renderer->chunksUploaded, all);
+  EXPECT_EQ(f.renderer->atlasWidth, 256);
+  // A pack whose stone has a see-through texel: stone faces now draw with the cut-out test.
+  AtlasImage holed = paintAtlas();
+  holed.rgba[((0 * 256) + STONE_TILE * 16 + 3) * 4 + 3] = 0;
+  f.game->setAtlas(holed);
+  EXPECT_EQ(f.renderer->chunksUploaded, 2 * all);
+}
+
 TEST(Game, LostContextPausesAndRestoreResumes) {
   GameFixture f;
   f.game->start();

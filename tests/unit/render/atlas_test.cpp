@@ -223,6 +223,32 @@ TEST(Atlas, PackImagesReplaceTheirTilesAtThePacksResolution) {
   EXPECT_EQ(atlasDigest(paintAtlas(nullptr)), atlasDigest(builtIn()));
 }
 
+TEST(Atlas, CutOutTilesAreThoseWithATexelBelowHalfAlpha) {
+  // Built in: the barrier and the unused slots.
+  TileMask want;
+  want.set(BARRIER_TILE);
+  for (int tile = kTileCount; tile < 96; ++tile) want.set(static_cast<std::size_t>(tile));
+  EXPECT_EQ(builtInCutOutTiles(), want);
+  EXPECT_EQ(cutOutTiles(builtIn()), want);
+
+  // A pack tile with one texel at alpha 127 is cut out; one at 128 (the test keeps it) is not.
+  TexturePack pack;
+  pack.resolution = 32;
+  pack.tiles[3] = solid(32, 0x808080);
+  pack.tiles[3].rgba[(5 * 32 + 7) * 4 + 3] = 127;
+  pack.tiles[4] = solid(32, 0x808080);
+  pack.tiles[4].rgba[(31 * 32 + 31) * 4 + 3] = 128;
+  const TileMask packed = cutOutTiles(paintAtlas(&pack));
+  EXPECT_TRUE(packed.test(3));
+  EXPECT_FALSE(packed.test(4));
+  EXPECT_TRUE(packed.test(BARRIER_TILE));
+  EXPECT_EQ(packed.count(), want.count() + 1);
+
+  // An image that is not an atlas cuts everything: drawn with the test, nothing is lost.
+  EXPECT_TRUE(cutOutTiles(RgbaImage{}).all());
+  EXPECT_TRUE(cutOutTiles(solid(16, 0)).all());
+}
+
 TEST(AtlasTool, DigestAndPng) {
   char digest[16];
   std::snprintf(digest, sizeof digest, "%08x\n", atlasDigest(builtIn()));

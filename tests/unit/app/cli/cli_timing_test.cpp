@@ -14,6 +14,8 @@ TEST(CliTiming, TimesEveryChunkOfTheMap) {
   EXPECT_EQ(j["theme"], "grass");
   EXPECT_EQ(j["chunks"], 64);  // 128 × 128 columns in 16 × 16 chunks
   EXPECT_GT(j["vertices"].get<int>(), 0);
+  // Eight bytes a vertex and six 16-bit indices for every four vertices.
+  EXPECT_EQ(j["meshBytes"].get<long long>(), j["vertices"].get<long long>() * 11);
   EXPECT_GE(j["generateMs"].get<double>(), 0);
   for (const auto& bad : std::vector<std::vector<std::string>>{{"s1"}, {"s1", "grass", "--repeat", "0"},
                                                                {"s1", "grass", "--repeat", "x"},
