@@ -49,8 +49,8 @@ void ChunkDrawList::set(int chunkIndex, const PackedChunkMesh& mesh) {
   e.shape.pieces = mesh.pieces;
   e.shape.boundsLo = mesh.boundsLo;
   e.shape.boundsHi = mesh.boundsHi;
-  e.shape.planeLo = mesh.planeLo;
-  e.shape.planeHi = mesh.planeHi;
+  e.shape.directions = mesh.directions;
+  e.shape.seenBeyond = mesh.seenBeyond;
 }
 
 void ChunkDrawList::remove(int chunkIndex) { chunks_.erase(chunkIndex); }

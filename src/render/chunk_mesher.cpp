@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstring>
 
 #include "world/blocks.hpp"
@@ -16,6 +15,7 @@ struct MeshTables {
   std::array<std::uint8_t, 256> occludes{};
   std::array<std::uint8_t, 256> shaped{};
   std::array<std::uint8_t, 256> special{};  // shaped, or filled without occluding
+  std::array<std::uint8_t, 256> flags{};    // occludes (bit 0) and special (bit 1), for one read
   std::array<std::uint8_t, 256> tileTop{};
   std::array<std::uint8_t, 256> tileSide{};
 };
@@ -28,6 +28,8 @@ constexpr MeshTables makeMeshTables() {
     t.occludes[static_cast<std::size_t>(id)] = b != AIR && !isFixtureBlock(b);
     t.shaped[static_cast<std::size_t>(id)] = !row.boxes.empty();
     t.special[static_cast<std::size_t>(id)] = !row.boxes.empty() || (b != AIR && !t.occludes[static_cast<std::size_t>(id)]);
+    t.flags[static_cast<std::size_t>(id)] =
+        static_cast<std::uint8_t>(t.occludes[static_cast<std::size_t>(id)] | t.special[static_cast<std::size_t>(id)] << 1);
     t.tileTop[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(row.tileTop % kAtlasTiles);
     t.tileSide[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(row.tileSide % kAtlasTiles);
   }
@@ -74,6 +76,8 @@ constexpr std::array<std::uint8_t, 8> kLevels = makeLevels();
 
 // The axis each face's normal lies along.
 constexpr int kFaceAxis[6] = {0, 0, 1, 1, 2, 2};
+// A direction with no face yet.
+constexpr int kNoPlane = 1 << 30;
 
 // The two triangles of a quad: across corners 1-2, or across 0-3 when that pair is brighter.
 constexpr std::uint16_t kSplits[2][6] = {{0, 1, 2, 2, 1, 3}, {0, 1, 3, 0, 3, 2}};
@@ -90,7 +94,8 @@ std::uint64_t load8(const std::uint8_t* p) {
   return v;
 }
 
-int hundredths(double fraction) { return static_cast<int>(std::lround(fraction * kPositionSteps)); }
+// A box bound (0..1) to the nearest hundredth.
+int hundredths(double fraction) { return static_cast<int>(fraction * kPositionSteps + 0.5); }
 
 // Grows a buffer written through a count kept beside it, so the writes need no size checks.
 template <class T>
@@ -102,6 +107,15 @@ T* room(std::vector<T>& v, std::size_t used, std::size_t more) {
 }  // namespace
 
 bool ChunkMesher::occludes(BlockId neighbour) { return kTables.occludes[neighbour] != 0; }
+
+ChunkMesher::ChunkMesher() { setCutOutTiles(builtInCutOutTiles()); }
+
+void ChunkMesher::setCutOutTiles(const TileMask& tiles) {
+  cutOut_ = tiles;
+  for (int t = 0; t < kAtlasTiles; ++t) {
+    groupBase_[t] = static_cast<std::uint8_t>(meshGroup(0, tiles[static_cast<std::size_t>(t)]) - kGroupSlot[0]);
+  }
+}
 
 void ChunkMesher::copyNeighbourhood(const World& world, int x0, int x1, int z0, int z1) {
   const CellGrid grid = world.grid();
@@ -142,33 +156,40 @@ void ChunkMesher::copyNeighbourhood(const World& world, int x0, int x1, int z0, 
       else std::memcpy(row + 1, src, static_cast<std::size_t>(width));
       row[padX_ - 1] = x1 < grid.sx ? src[width] : static_cast<std::uint8_t>(AIR);
     }
-    // The flags go out eight to a word (one store per word, no byte-wise stores for the
-    // compiler to regroup). Cells of the border count toward `filled` and `shaped` too: that
-    // only keeps a layer from being skipped or from the eight-wide path.
-    std::uint64_t all = kByteOnes, any = 0, special = 0;
+    // A layer of air (the sky over most maps) needs no lookups. Cells of the border count
+    // toward `filled` and `shaped` too: that only keeps a layer from being skipped or from the
+    // eight-wide path.
+    std::uint64_t any = 0;
     std::size_t j = 0;
+    for (; j + 8 <= layer; j += 8) any |= load8(ids + j);
+    for (; j < layer; ++j) any |= ids[j];
+    if (any == 0) {
+      std::memset(occ, 0, layer);
+      continue;
+    }
+    // The flags go out eight to a word (one store per word, no byte-wise stores for the
+    // compiler to regroup).
+    std::uint64_t all = kByteOnes, special = 0;
+    j = 0;
     for (; j + 8 <= layer; j += 8) {
       std::uint64_t w = 0;
       for (int k = 0; k < 8; ++k) {
-        const std::uint8_t id = ids[j + static_cast<std::size_t>(k)];
-        w |= std::uint64_t{kTables.occludes[id]} << (8 * k);
-        special |= kTables.special[id];
+        const std::uint8_t bits = kTables.flags[ids[j + static_cast<std::size_t>(k)]];
+        w |= std::uint64_t{bits & 1u} << (8 * k);
+        special |= bits;
       }
       std::memcpy(occ + j, &w, sizeof w);
       all &= w;
-      any |= load8(ids + j);
     }
     bool solid = all == kByteOnes;
     for (; j < layer; ++j) {
       occ[j] = kTables.occludes[ids[j]];
       solid = solid && occ[j];
-      any |= ids[j];
-      special |= kTables.special[ids[j]];
+      special |= kTables.flags[ids[j]];
     }
-    const bool filled = any != 0, shaped = special != 0;
     layerSolid_[static_cast<std::size_t>(py)] = solid;
-    layerFilled_[static_cast<std::size_t>(py)] = filled;
-    layerShaped_[static_cast<std::size_t>(py)] = shaped;
+    layerFilled_[static_cast<std::size_t>(py)] = true;
+    layerShaped_[static_cast<std::size_t>(py)] = (special & 2) != 0;
   }
 }
 
@@ -195,6 +216,7 @@ void ChunkMesher::finishPiece() {
   }
 }
 
+template <bool kCube>
 void ChunkMesher::emitFace(int f, const std::uint8_t* o, int lx, int ly, int lz, const int lo[3], const int hi[3],
                            int tile) {
   const auto& probe = probe_[f];
@@ -205,26 +227,39 @@ void ChunkMesher::emitFace(int f, const std::uint8_t* o, int lx, int ly, int lz,
   const FaceDef& face = kFaces[f];
   const int cell[3] = {lx, ly - piece.baseY, lz};
   PackedVertex* v = room(mesh_.vertices, vertexCount_, 4);
-  for (int c = 0; c < 4; ++c) {
-    const int* corner = face.corners[c];
-    v[c] = {packCoordinate(cell[0], corner[0] ? hi[0] : lo[0]), packCoordinate(cell[1], corner[1] ? hi[1] : lo[1]),
-            packCoordinate(cell[2], corner[2] ? hi[2] : lo[2]), packVertexAttrs(f, c, levels[c], tile)};
+  if constexpr (kCube) {
+    // Whole-cell corners: the cell, or the cell past it.
+    const int at[3] = {cell[0] << kFractionBits, cell[1] << kFractionBits, cell[2] << kFractionBits};
+    for (int c = 0; c < 4; ++c) {
+      const int* corner = face.corners[c];
+      v[c] = {static_cast<std::uint16_t>(at[0] + (corner[0] << kFractionBits)),
+              static_cast<std::uint16_t>(at[1] + (corner[1] << kFractionBits)),
+              static_cast<std::uint16_t>(at[2] + (corner[2] << kFractionBits)), packVertexAttrs(f, c, levels[c], tile)};
+    }
+  } else {
+    for (int c = 0; c < 4; ++c) {
+      const int* corner = face.corners[c];
+      v[c] = {packCoordinate(cell[0], corner[0] ? hi[0] : lo[0]), packCoordinate(cell[1], corner[1] ? hi[1] : lo[1]),
+              packCoordinate(cell[2], corner[2] ? hi[2] : lo[2]), packVertexAttrs(f, c, levels[c], tile)};
+    }
   }
   // Split along the brighter diagonal, so occlusion shades across the quad without a crease.
   const std::uint16_t* split = kSplits[levels[0] + levels[3] > levels[1] + levels[2] ? 1 : 0];
   const auto b = static_cast<std::uint16_t>(vertexCount_ - piece.firstVertex);
-  const int g = meshGroup(f, cutOut_[static_cast<std::size_t>(tile)]);
+  const int g = groupBase_[tile] + kGroupSlot[f];
   std::uint16_t* idx = room(groups_[g], groupCount_[g], 6);
   for (int k = 0; k < 6; ++k) idx[k] = static_cast<std::uint16_t>(b + split[k]);
   groupCount_[g] += 6;
   vertexCount_ += 4;
   piece.vertexCount += 4;
-  // The plane the face lies in, in hundredths from the chunk's origin (y from the map's floor).
+  // The plane the face lies in, in hundredths from the chunk's origin (y from the map's floor),
+  // kept as the lowest for faces turned up an axis and the highest for those turned down it
+  // (negated, so both are a minimum).
   const int axis = kFaceAxis[f];
   const int at[3] = {lx, ly, lz};
-  const int plane = at[axis] * kPositionSteps + (face.normal[axis] > 0 ? hi[axis] : lo[axis]);
-  planeLo_[f] = std::min(planeLo_[f], plane);
-  planeHi_[f] = std::max(planeHi_[f], plane);
+  const int offset = kCube ? (face.normal[axis] > 0 ? kPositionSteps : 0) : (face.normal[axis] > 0 ? hi[axis] : lo[axis]);
+  const int plane = at[axis] * kPositionSteps + offset;
+  seenBeyond_[f] = std::min(seenBeyond_[f], face.normal[axis] * plane);
 }
 
 void ChunkMesher::noteCell(int lx, int ly, int lz) {
@@ -247,7 +282,7 @@ void ChunkMesher::emitBoxes(const std::uint8_t* o, int lx, int ly, int lz, const
       const bool onBoundary = n[axis] > 0 ? hi[axis] >= kPositionSteps : lo[axis] <= 0;
       if (onBoundary && o[neighbour_[f]]) continue;
       const TileId tile = box.tile.value_or(f == kTopFace ? row.tileTop : row.tileSide);
-      emitFace(f, o, lx, ly, lz, lo, hi, tile % kAtlasTiles);
+      emitFace<false>(f, o, lx, ly, lz, lo, hi, tile % kAtlasTiles);
     }
   }
 }
@@ -261,24 +296,28 @@ void ChunkMesher::emitCell(std::size_t i, int lx, int ly, int lz) {
   } else {
     for (int f = 0; f < 6; ++f) {
       if (o[neighbour_[f]]) continue;
-      emitFace(f, o, lx, ly, lz, kCubeLo, kCubeHi, f == kTopFace ? kTables.tileTop[id] : kTables.tileSide[id]);
+      emitFace<true>(f, o, lx, ly, lz, kCubeLo, kCubeHi, f == kTopFace ? kTables.tileTop[id] : kTables.tileSide[id]);
     }
   }
   if (vertexCount_ != before) noteCell(lx, ly, lz);
 }
 
 const PackedChunkMesh& ChunkMesher::buildPacked(const World& world, ChunkKey key) {
+  // The vertex array keeps its length from the last build and is cut to this one's at the end:
+  // only vertices beyond any earlier build's count are ever cleared on growing.
+  std::vector<PackedVertex> vertices = std::move(mesh_.vertices);
   mesh_.clear();
+  mesh_.vertices = std::move(vertices);
   vertexCount_ = 0;
   for (int g = 0; g < kMeshGroups; ++g) groupCount_[g] = 0;
-  for (int f = 0; f < 6; ++f) {
-    planeLo_[f] = 1 << 30;
-    planeHi_[f] = -(1 << 30);
-  }
+  for (int& plane : seenBeyond_) plane = kNoPlane;
   pieceEndVertex_ = 0;
   pieceEndLayer_ = 0;
   const int x0 = key.cx * kChunkSize, z0 = key.cz * kChunkSize;
-  if (key.cx < 0 || key.cz < 0 || x0 >= world.sx() || z0 >= world.sz()) return mesh_;
+  if (key.cx < 0 || key.cz < 0 || x0 >= world.sx() || z0 >= world.sz()) {
+    mesh_.vertices.clear();
+    return mesh_;
+  }
   const int x1 = std::min(x0 + kChunkSize, world.sx()), z1 = std::min(z0 + kChunkSize, world.sz());
   mesh_.originX = x0;
   mesh_.originZ = z0;
@@ -340,10 +379,11 @@ const PackedChunkMesh& ChunkMesher::buildPacked(const World& world, ChunkKey key
   }
   const double origin[3] = {static_cast<double>(x0), 0, static_cast<double>(z0)};
   for (int f = 0; f < 6; ++f) {
-    if (planeLo_[f] > planeHi_[f]) continue;
+    if (seenBeyond_[f] == kNoPlane) continue;
     const int axis = kFaceAxis[f];
-    mesh_.planeLo[static_cast<std::size_t>(f)] = origin[axis] + planeLo_[f] / static_cast<double>(kPositionSteps);
-    mesh_.planeHi[static_cast<std::size_t>(f)] = origin[axis] + planeHi_[f] / static_cast<double>(kPositionSteps);
+    mesh_.directions |= 1 << f;
+    mesh_.seenBeyond[static_cast<std::size_t>(f)] =
+        origin[axis] + kFaces[f].normal[axis] * seenBeyond_[f] / static_cast<double>(kPositionSteps);
   }
   return mesh_;
 }

@@ -17,13 +17,15 @@ namespace cf {
 
 class ChunkMesher {
  public:
+  ChunkMesher();
+
   // Builds the chunk's mesh. A chunk outside the map, or one with nothing to draw, yields an
   // empty mesh. Every array is kept between builds, so a rebuild allocates only when a chunk
   // outgrows what an earlier one needed.
   const PackedChunkMesh& buildPacked(const World& world, ChunkKey key);
 
   // The tiles whose faces go to the cut-out groups (by default those the built-in atlas cuts).
-  void setCutOutTiles(const TileMask& tiles) { cutOut_ = tiles; }
+  void setCutOutTiles(const TileMask& tiles);
   const TileMask& cutOutTiles() const { return cutOut_; }
 
   // The same mesh unpacked into float arrays (`opaque`; `transparent` stays empty), as the GPU
@@ -45,6 +47,8 @@ class ChunkMesher {
   void copyNeighbourhood(const World& world, int x0, int x1, int z0, int z1);
   // Face f of the local cell (lx, ly, lz), whose occlusion flag in the padded copy is at o; lo
   // and hi are the box's bounds in hundredths.
+  // kCube: a whole cell (lo 0, hi 100 on every axis).
+  template <bool kCube>
   void emitFace(int f, const std::uint8_t* o, int lx, int ly, int lz, const int lo[3], const int hi[3], int tile);
   // Every face the cell at padded index i draws.
   void emitCell(std::size_t i, int lx, int ly, int lz);
@@ -70,9 +74,11 @@ class ChunkMesher {
   // The open piece's indices by group, kept between builds.
   std::vector<std::uint16_t> groups_[kMeshGroups];
   std::size_t groupCount_[kMeshGroups] = {};
-  TileMask cutOut_ = builtInCutOutTiles();
-  // Per face direction, the lowest and highest plane of its faces, in hundredths.
-  int planeLo_[6] = {}, planeHi_[6] = {};
+  TileMask cutOut_;
+  std::uint8_t groupBase_[kAtlasTiles] = {};  // by tile: the first group of its kind (opaque, cut out)
+  // Per face direction, the plane an eye must pass to see any of its faces (in hundredths, sign
+  // flipped for directions down an axis, so always the least).
+  int seenBeyond_[6] = {};
   std::size_t pieceEndVertex_ = 0;  // the open piece takes vertices below this count
   int pieceEndLayer_ = 0;           // and faces of layers below this one
   int minCell_[3] = {}, maxCell_[3] = {};

@@ -47,13 +47,12 @@ MeshData unpackMesh(const PackedChunkMesh& mesh) {
 int facingDirections(const PackedChunkMesh& mesh, const glm::dvec3& eye) {
   int mask = 0;
   for (int f = 0; f < 6; ++f) {
+    if (!(mesh.directions >> f & 1)) continue;
     const FaceDef& face = kFaces[f];
     int axis = 0;
     while (face.normal[axis] == 0) ++axis;
-    const std::size_t i = static_cast<std::size_t>(f);
-    if (mesh.planeLo[i] > mesh.planeHi[i]) continue;
-    const bool faces = face.normal[axis] > 0 ? eye[axis] > mesh.planeLo[i] : eye[axis] < mesh.planeHi[i];
-    if (faces) mask |= 1 << f;
+    const double plane = mesh.seenBeyond[static_cast<std::size_t>(f)];
+    if (face.normal[axis] > 0 ? eye[axis] > plane : eye[axis] < plane) mask |= 1 << f;
   }
   return mask;
 }

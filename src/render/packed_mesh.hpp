@@ -119,11 +119,12 @@ struct PackedChunkMesh {
   // The box of the cells that drew something, in world coordinates (empty mesh: all zero).
   glm::dvec3 boundsLo{0};
   glm::dvec3 boundsHi{0};
-  // For each face direction, the lowest and highest plane its faces lie in (the coordinate along
-  // the direction's axis, in world coordinates); a direction without faces has lowest above
-  // highest.
-  std::array<double, 6> planeLo{};
-  std::array<double, 6> planeHi{};
+  // The face directions with faces (bit f for kFaces[f]), and for each the plane an eye must be
+  // beyond to see the front of any of them: the lowest of its faces' planes for a direction up
+  // an axis (seen from above it), the highest for one down an axis (seen from below it); in
+  // world coordinates along the direction's axis.
+  int directions = 0;
+  std::array<double, 6> seenBeyond{};
 
   bool empty() const { return indices.empty(); }
   std::size_t vertexCount() const { return vertices.size(); }
@@ -132,8 +133,8 @@ struct PackedChunkMesh {
     indices.clear();
     pieces.clear();
     boundsLo = boundsHi = glm::dvec3(0);
-    planeLo.fill(1);
-    planeHi.fill(0);
+    directions = 0;
+    seenBeyond.fill(0);
   }
 };
 
