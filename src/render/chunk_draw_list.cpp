@@ -81,7 +81,7 @@ const std::vector<ChunkDraw>& ChunkDrawList::plan(const ViewCamera& camera, floa
         bool extendable = false;
         for (int g = 0; g < kMeshGroups; ++g) {
           const std::uint32_t n = piece.groupCount[static_cast<std::size_t>(g)];
-          const bool wanted = n > 0 && (g >= 6) == cutOut && (facing >> groupFace(g) & 1);
+          const bool wanted = n > 0 && groupCutsOut(g) == cutOut && (facing >> groupFacing(g) & 1);
           if (wanted) {
             if (extendable) {
               draws_.back().count += n;

@@ -78,6 +78,8 @@ constexpr std::array<std::uint8_t, 8> kLevels = makeLevels();
 constexpr int kFaceAxis[6] = {0, 0, 1, 1, 2, 2};
 // A direction with no face yet.
 constexpr int kNoPlane = 1 << 30;
+// The -y face (kFaces order).
+constexpr int kBottomFace = 3;
 
 // The two triangles of a quad: across corners 1-2, or across 0-3 when that pair is brighter.
 constexpr std::uint16_t kSplits[2][6] = {{0, 1, 2, 2, 1, 3}, {0, 1, 3, 0, 3, 2}};
@@ -113,7 +115,7 @@ ChunkMesher::ChunkMesher() { setCutOutTiles(builtInCutOutTiles()); }
 void ChunkMesher::setCutOutTiles(const TileMask& tiles) {
   cutOut_ = tiles;
   for (int t = 0; t < kAtlasTiles; ++t) {
-    groupBase_[t] = static_cast<std::uint8_t>(meshGroup(0, tiles[static_cast<std::size_t>(t)]) - kGroupSlot[0]);
+    groupBase_[t] = static_cast<std::uint8_t>(meshGroup(0, tiles[static_cast<std::size_t>(t)]));
   }
 }
 
@@ -246,12 +248,18 @@ void ChunkMesher::emitFace(int f, const std::uint8_t* o, int lx, int ly, int lz,
   // Split along the brighter diagonal, so occlusion shades across the quad without a crease.
   const std::uint16_t* split = kSplits[levels[0] + levels[3] > levels[1] + levels[2] ? 1 : 0];
   const auto b = static_cast<std::uint16_t>(vertexCount_ - piece.firstVertex);
-  const int g = groupBase_[tile] + kGroupSlot[f];
+  // A face turned down out of the bottom layer lies in the map's floor.
+  const bool floor = f == kBottomFace && ly == 0 && lo[1] == 0;
+  const int g = groupBase_[tile] + (floor ? kFloorSlot : kGroupSlot[f]);
   std::uint16_t* idx = room(groups_[g], groupCount_[g], 6);
   for (int k = 0; k < 6; ++k) idx[k] = static_cast<std::uint16_t>(b + split[k]);
   groupCount_[g] += 6;
   vertexCount_ += 4;
   piece.vertexCount += 4;
+  if (floor) {
+    floorFaces_ = true;
+    return;
+  }
   // The plane the face lies in, in hundredths from the chunk's origin (y from the map's floor),
   // kept as the lowest for faces turned up an axis and the highest for those turned down it
   // (negated, so both are a minimum).
@@ -311,6 +319,7 @@ const PackedChunkMesh& ChunkMesher::buildPacked(const World& world, ChunkKey key
   vertexCount_ = 0;
   for (int g = 0; g < kMeshGroups; ++g) groupCount_[g] = 0;
   for (int& plane : seenBeyond_) plane = kNoPlane;
+  floorFaces_ = false;
   pieceEndVertex_ = 0;
   pieceEndLayer_ = 0;
   const int x0 = key.cx * kChunkSize, z0 = key.cz * kChunkSize;
@@ -385,6 +394,7 @@ const PackedChunkMesh& ChunkMesher::buildPacked(const World& world, ChunkKey key
     mesh_.seenBeyond[static_cast<std::size_t>(f)] =
         origin[axis] + kFaces[f].normal[axis] * seenBeyond_[f] / static_cast<double>(kPositionSteps);
   }
+  if (floorFaces_) mesh_.directions |= 1 << kFloorSlot;
   return mesh_;
 }
 

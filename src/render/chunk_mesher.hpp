@@ -79,6 +79,7 @@ class ChunkMesher {
   // Per face direction, the plane an eye must pass to see any of its faces (in hundredths, sign
   // flipped for directions down an axis, so always the least).
   int seenBeyond_[6] = {};
+  bool floorFaces_ = false;  // any face of the map's floor
   std::size_t pieceEndVertex_ = 0;  // the open piece takes vertices below this count
   int pieceEndLayer_ = 0;           // and faces of layers below this one
   int minCell_[3] = {}, maxCell_[3] = {};

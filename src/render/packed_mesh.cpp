@@ -54,6 +54,7 @@ int facingDirections(const PackedChunkMesh& mesh, const glm::dvec3& eye) {
     const double plane = mesh.seenBeyond[static_cast<std::size_t>(f)];
     if (face.normal[axis] > 0 ? eye[axis] > plane : eye[axis] < plane) mask |= 1 << f;
   }
+  if ((mesh.directions >> kFloorSlot & 1) && eye.y < 0) mask |= 1 << kFloorSlot;
   return mask;
 }
 

@@ -40,18 +40,18 @@ constexpr std::uint16_t packCoordinate(int cells, int hundredths) {
 
 // Index groups of a piece: the opaque faces by direction, then the cut-out ones. Directions go
 // +x, +z, +y, -x, -z, -y, so the three an eye above the ground most often sees (up and one side
-// on each horizontal axis) lie next to each other in most cases and draw as one run.
-inline constexpr int kMeshGroups = 12;
+// on each horizontal axis) lie next to each other in most cases and draw as one run. The faces
+// of the map's floor (turned down out of the bottom layer) have a group of their own after
+// them: only an eye below the map sees them.
+inline constexpr int kGroupSlots = 7;  // per kind: six directions and the floor
+inline constexpr int kMeshGroups = 2 * kGroupSlots;
 inline constexpr int kGroupSlot[6] = {0, 3, 2, 5, 1, 4};  // by kFaces index
-constexpr int meshGroup(int face, bool cutOut) { return (cutOut ? 6 : 0) + kGroupSlot[face]; }
-// The face direction (kFaces index) of a group.
-constexpr int groupFace(int group) {
-  const int slot = group % 6;
-  for (int f = 0; f < 6; ++f) {
-    if (kGroupSlot[f] == slot) return f;
-  }
-  return 0;
-}
+inline constexpr int kFloorSlot = 6;
+// The bit of facingDirections a slot is drawn by: its face direction, or kFloorSlot.
+inline constexpr int kSlotFacing[kGroupSlots] = {0, 4, 2, 1, 5, 3, kFloorSlot};
+constexpr int meshGroup(int slot, bool cutOut) { return (cutOut ? kGroupSlots : 0) + slot; }
+constexpr bool groupCutsOut(int group) { return group >= kGroupSlots; }
+constexpr int groupFacing(int group) { return kSlotFacing[group % kGroupSlots]; }
 
 struct PackedVertex {
   std::uint16_t x;  // hundredths of a cell from the piece's origin
@@ -119,10 +119,10 @@ struct PackedChunkMesh {
   // The box of the cells that drew something, in world coordinates (empty mesh: all zero).
   glm::dvec3 boundsLo{0};
   glm::dvec3 boundsHi{0};
-  // The face directions with faces (bit f for kFaces[f]), and for each the plane an eye must be
-  // beyond to see the front of any of them: the lowest of its faces' planes for a direction up
-  // an axis (seen from above it), the highest for one down an axis (seen from below it); in
-  // world coordinates along the direction's axis.
+  // The face directions with faces (bit f for kFaces[f]; bit kFloorSlot for faces of the map's
+  // floor), and for each direction the plane an eye must be beyond to see the front of any of
+  // them: the lowest of its faces' planes for a direction up an axis (seen from above it), the
+  // highest for one down an axis (seen from below it); in world coordinates along the axis.
   int directions = 0;
   std::array<double, 6> seenBeyond{};
 
@@ -139,7 +139,8 @@ struct PackedChunkMesh {
 };
 
 // The face directions an eye can see the front of in this mesh: bit f for kFaces[f]. A face
-// with normal +a in plane p faces an eye with coordinate e > p; one with normal -a, e < p.
+// with normal +a in plane p faces an eye with coordinate e > p; one with normal -a, e < p. Bit
+// kFloorSlot: the map's floor faces, seen from below y 0.
 int facingDirections(const PackedChunkMesh& mesh, const glm::dvec3& eye);
 
 // A coordinate of a packed position in the world: whole cells from the origin plus hundredths,

@@ -101,6 +101,31 @@ TEST(ChunkDrawList, DrawsTheFacesTurnedToTheEyeNearestFirstOpaqueBeforeCutOut) {
   EXPECT_EQ(row.list.plan(lookingAlongX({8, 5, 8.5}), 16.0f / 9.0f, again).size(), 2u);
 }
 
+// The faces turned down out of the bottom layer are seen only from below the map: from above,
+// a column standing on the floor draws its sides and top but not its underside; from below, the
+// underside of the floor cell too (and the bottoms of cells higher up as ever).
+TEST(ChunkDrawList, TheMapsFloorFacesAreDrawnOnlyForAnEyeBelowIt) {
+  const World w = worldWith({{8, 0, 8, STONE}, {8, 1, 8, STONE}, {3, 4, 3, STONE}}, 16, 8, 16);
+  ChunkMesher mesher;
+  ChunkDrawList list;
+  const PackedChunkMesh& m = mesher.buildPacked(w, {0, 0});
+  ASSERT_EQ(m.pieces.size(), 1u);
+  EXPECT_EQ(m.pieces[0].groupCount[kFloorSlot], 6u);  // the floor cell's underside
+  list.set(0, m);
+  const auto trianglesSeenFrom = [&list](glm::dvec3 eye, glm::dvec3 toward) {
+    ViewCamera cam = lookingAlongX(eye);
+    cam.target = toward;
+    RenderStats stats;
+    list.plan(cam, 16.0f / 9.0f, stats);
+    return stats.triangles;
+  };
+  // From above and to the -x, -z side: the column's top and its four -x and -z faces, the
+  // raised cell's top, -x and -z faces; never an underside.
+  EXPECT_EQ(trianglesSeenFrom({-10, 20, -10}, {8, 0, 8}), 2 * (5 + 3));
+  // From below: the undersides of the raised cell and of the floor cell, and the -x, -z sides.
+  EXPECT_EQ(trianglesSeenFrom({-10, -20, -10}, {8, 0, 8}), 2 * (2 + 3 * 2));
+}
+
 // Every triangle the eye can see the front of is drawn; a run never holds a group turned away
 // entirely, checked face by face on a generated map from several places.
 TEST(ChunkDrawList, NeverDropsAFaceTurnedToTheEye) {
@@ -114,7 +139,7 @@ TEST(ChunkDrawList, NeverDropsAFaceTurnedToTheEye) {
     packed.push_back(mesher.buildPacked(w, {i % w.chunksX(), i / w.chunksX()}));
     list.set(i, packed.back());
   }
-  const glm::dvec3 eyes[] = {{64, 30, 64}, {10, 12, 100}, {120, 40, 5}, {70, 2, 70}};
+  const glm::dvec3 eyes[] = {{64, 30, 64}, {10, 12, 100}, {120, 40, 5}, {70, 2, 70}, {64, -6, 64}};
   for (const glm::dvec3& eye : eyes) {
     for (int turn = 0; turn < 4; ++turn) {
       ViewCamera cam = lookingAlongX(eye);
