@@ -43,14 +43,14 @@ void ChunkDrawList::set(int chunkIndex, const PackedChunkMesh& mesh) {
     chunks_.erase(chunkIndex);
     return;
   }
-  Entry& e = chunks_[chunkIndex];
-  e.shape.originX = mesh.originX;
-  e.shape.originZ = mesh.originZ;
-  e.shape.pieces = mesh.pieces;
-  e.shape.boundsLo = mesh.boundsLo;
-  e.shape.boundsHi = mesh.boundsHi;
-  e.shape.directions = mesh.directions;
-  e.shape.seenBeyond = mesh.seenBeyond;
+  PackedChunkMesh& shape = chunks_[chunkIndex];
+  shape.originX = mesh.originX;
+  shape.originZ = mesh.originZ;
+  shape.pieces = mesh.pieces;
+  shape.boundsLo = mesh.boundsLo;
+  shape.boundsHi = mesh.boundsHi;
+  shape.directions = mesh.directions;
+  shape.seenBeyond = mesh.seenBeyond;
 }
 
 void ChunkDrawList::remove(int chunkIndex) { chunks_.erase(chunkIndex); }
@@ -59,21 +59,21 @@ const std::vector<ChunkDraw>& ChunkDrawList::plan(const ViewCamera& camera, floa
   const Frustum frustum(projectionOf(camera, aspect) * viewOf(camera));
   const glm::vec3 eye(camera.position);
   order_.clear();
-  for (const auto& [index, chunk] : chunks_) {
-    const glm::vec3 lo(chunk.shape.boundsLo), hi(chunk.shape.boundsHi);
+  for (const auto& [index, shape] : chunks_) {
+    const glm::vec3 lo(shape.boundsLo), hi(shape.boundsHi);
     if (!frustum.touchesBox(lo, hi)) {
       ++stats.chunksCulled;
       continue;
     }
     const glm::vec3 d = glm::clamp(eye, lo, hi) - eye;
-    order_.emplace_back(glm::dot(d, d), index);
+    order_.push_back({glm::dot(d, d), index, &shape});
     ++stats.chunksDrawn;
   }
   std::sort(order_.begin(), order_.end());
   draws_.clear();
   for (const bool cutOut : {false, true}) {
-    for (const auto& [distance, index] : order_) {
-      const PackedChunkMesh& shape = chunks_.at(index).shape;
+    for (const InView& chunk : order_) {
+      const PackedChunkMesh& shape = *chunk.shape;
       const int facing = facingDirections(shape, camera.position);
       for (std::size_t p = 0; p < shape.pieces.size(); ++p) {
         const MeshPiece& piece = shape.pieces[p];
@@ -86,7 +86,7 @@ const std::vector<ChunkDraw>& ChunkDrawList::plan(const ViewCamera& camera, floa
             if (extendable) {
               draws_.back().count += n;
             } else {
-              draws_.push_back({index, static_cast<int>(p), at, n, cutOut});
+              draws_.push_back({chunk.chunk, static_cast<int>(p), at, n, cutOut});
             }
             stats.triangles += n / 3;
           }

@@ -65,11 +65,15 @@ class ChunkDrawList {
   const std::vector<ChunkDraw>& plan(const ViewCamera& camera, float aspect, RenderStats& stats);
 
  private:
-  struct Entry {
-    PackedChunkMesh shape;  // bounds, planes and pieces only (no vertices or indices)
+  struct InView {
+    float distance2;
+    int chunk;
+    const PackedChunkMesh* shape;
+    bool operator<(const InView& o) const { return distance2 != o.distance2 ? distance2 < o.distance2 : chunk < o.chunk; }
   };
-  std::map<int, Entry> chunks_;
-  std::vector<std::pair<float, int>> order_;
+  // Each chunk's bounds, directions and pieces (its vertices and indices are not kept).
+  std::map<int, PackedChunkMesh> chunks_;
+  std::vector<InView> order_;
   std::vector<ChunkDraw> draws_;
 };
 

@@ -14,8 +14,8 @@ namespace {
 struct MeshTables {
   std::array<std::uint8_t, 256> occludes{};
   std::array<std::uint8_t, 256> shaped{};
-  std::array<std::uint8_t, 256> special{};  // shaped, or filled without occluding
-  std::array<std::uint8_t, 256> flags{};    // occludes (bit 0) and special (bit 1), for one read
+  // Occludes (bit 0), and special (bit 1): shaped, or filled without occluding; for one read.
+  std::array<std::uint8_t, 256> flags{};
   std::array<std::uint8_t, 256> tileTop{};
   std::array<std::uint8_t, 256> tileSide{};
 };
@@ -27,9 +27,9 @@ constexpr MeshTables makeMeshTables() {
     const BlockDef& row = drawDef(b);
     t.occludes[static_cast<std::size_t>(id)] = b != AIR && !isFixtureBlock(b);
     t.shaped[static_cast<std::size_t>(id)] = !row.boxes.empty();
-    t.special[static_cast<std::size_t>(id)] = !row.boxes.empty() || (b != AIR && !t.occludes[static_cast<std::size_t>(id)]);
-    t.flags[static_cast<std::size_t>(id)] =
-        static_cast<std::uint8_t>(t.occludes[static_cast<std::size_t>(id)] | t.special[static_cast<std::size_t>(id)] << 1);
+    const bool occludes = t.occludes[static_cast<std::size_t>(id)] != 0;
+    const bool special = !row.boxes.empty() || (b != AIR && !occludes);
+    t.flags[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(int{occludes} | int{special} << 1);
     t.tileTop[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(row.tileTop % kAtlasTiles);
     t.tileSide[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(row.tileSide % kAtlasTiles);
   }
@@ -43,8 +43,7 @@ constexpr std::array<std::array<std::array<std::array<int, 3>, 3>, 4>, 6> makeCo
   std::array<std::array<std::array<std::array<int, 3>, 3>, 4>, 6> probes{};
   for (int f = 0; f < 6; ++f) {
     const FaceDef& face = kFaces[f];
-    int axis = 0;
-    while (face.normal[axis] == 0) ++axis;
+    const int axis = faceAxis(f);
     // The two axes along the face, in x, y, z order.
     const int t1 = axis == 0 ? 1 : 0;
     const int t2 = axis == 2 ? 1 : 2;
@@ -74,12 +73,8 @@ constexpr std::array<std::uint8_t, 8> makeLevels() {
 }
 constexpr std::array<std::uint8_t, 8> kLevels = makeLevels();
 
-// The axis each face's normal lies along.
-constexpr int kFaceAxis[6] = {0, 0, 1, 1, 2, 2};
 // A direction with no face yet.
 constexpr int kNoPlane = 1 << 30;
-// The -y face (kFaces order).
-constexpr int kBottomFace = 3;
 
 // The two triangles of a quad: across corners 1-2, or across 0-3 when that pair is brighter.
 constexpr std::uint16_t kSplits[2][6] = {{0, 1, 2, 2, 1, 3}, {0, 1, 3, 0, 3, 2}};
@@ -263,7 +258,7 @@ void ChunkMesher::emitFace(int f, const std::uint8_t* o, int lx, int ly, int lz,
   // The plane the face lies in, in hundredths from the chunk's origin (y from the map's floor),
   // kept as the lowest for faces turned up an axis and the highest for those turned down it
   // (negated, so both are a minimum).
-  const int axis = kFaceAxis[f];
+  const int axis = faceAxis(f);
   const int at[3] = {lx, ly, lz};
   const int offset = kCube ? (face.normal[axis] > 0 ? kPositionSteps : 0) : (face.normal[axis] > 0 ? hi[axis] : lo[axis]);
   const int plane = at[axis] * kPositionSteps + offset;
@@ -284,8 +279,7 @@ void ChunkMesher::emitBoxes(const std::uint8_t* o, int lx, int ly, int lz, const
     const int hi[3] = {hundredths(box.x.max), hundredths(box.y.max), hundredths(box.z.max)};
     for (int f = 0; f < 6; ++f) {
       const int* n = kFaces[f].normal;
-      int axis = 0;
-      while (n[axis] == 0) ++axis;
+      const int axis = faceAxis(f);
       // Only a face lying on the cell boundary can be hidden by the cell across it.
       const bool onBoundary = n[axis] > 0 ? hi[axis] >= kPositionSteps : lo[axis] <= 0;
       if (onBoundary && o[neighbour_[f]]) continue;
@@ -389,7 +383,7 @@ const PackedChunkMesh& ChunkMesher::buildPacked(const World& world, ChunkKey key
   const double origin[3] = {static_cast<double>(x0), 0, static_cast<double>(z0)};
   for (int f = 0; f < 6; ++f) {
     if (seenBeyond_[f] == kNoPlane) continue;
-    const int axis = kFaceAxis[f];
+    const int axis = faceAxis(f);
     mesh_.directions |= 1 << f;
     mesh_.seenBeyond[static_cast<std::size_t>(f)] =
         origin[axis] + kFaces[f].normal[axis] * seenBeyond_[f] / static_cast<double>(kPositionSteps);

@@ -21,6 +21,14 @@ inline constexpr FaceDef kFaces[6] = {
     {{0, 0, -1}, {{1, 0, 0}, {0, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0.9f},
 };
 inline constexpr int kTopFace = 2;
+inline constexpr int kBottomFace = 3;
+
+// The axis (0 x, 1 y, 2 z) a face's normal lies along.
+constexpr int faceAxis(int face) {
+  int axis = 0;
+  while (kFaces[face].normal[axis] == 0) ++axis;
+  return axis;
+}
 
 // Two triangles per face, counter-clockwise from outside, over the corners in emission order.
 inline constexpr unsigned kFaceTriangles[6] = {0, 1, 2, 2, 1, 3};

@@ -49,8 +49,7 @@ int facingDirections(const PackedChunkMesh& mesh, const glm::dvec3& eye) {
   for (int f = 0; f < 6; ++f) {
     if (!(mesh.directions >> f & 1)) continue;
     const FaceDef& face = kFaces[f];
-    int axis = 0;
-    while (face.normal[axis] == 0) ++axis;
+    const int axis = faceAxis(f);
     const double plane = mesh.seenBeyond[static_cast<std::size_t>(f)];
     if (face.normal[axis] > 0 ? eye[axis] > plane : eye[axis] < plane) mask |= 1 << f;
   }

@@ -125,8 +125,6 @@ std::string fragmentShader(bool cuts) {
   source.replace(source.find(marker), marker.size(), cuts ? "if (texel.a < 0.5) discard;" : "");
   return source;
 }
-std::string cuttingFragmentShader() { return fragmentShader(true); }
-std::string opaqueFragmentShader() { return fragmentShader(false); }
 
 unsigned compile(GLenum type, const char* source);
 
@@ -209,9 +207,9 @@ bool GlRenderer::init() {
   meshProgram_ = {};
   chunkProgram_ = {};
   cutOutProgram_ = {};
-  meshProgram_.id = link(kVertexShader, cuttingFragmentShader().c_str());
-  chunkProgram_.id = link(kChunkVertexShader, opaqueFragmentShader().c_str());
-  cutOutProgram_.id = link(kChunkVertexShader, cuttingFragmentShader().c_str());
+  meshProgram_.id = link(kVertexShader, fragmentShader(true).c_str());
+  chunkProgram_.id = link(kChunkVertexShader, fragmentShader(false).c_str());
+  cutOutProgram_.id = link(kChunkVertexShader, fragmentShader(true).c_str());
   if (!meshProgram_.id || !chunkProgram_.id || !cutOutProgram_.id) {
     for (Program* p : {&meshProgram_, &chunkProgram_, &cutOutProgram_}) {
       if (p->id) glDeleteProgram(p->id);
