@@ -39,48 +39,90 @@ void main() {
 }
 )";
 
+// A float as a GLSL literal that reads back as the same float.
+std::string floatLiteral(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  std::string literal = text;
+  if (literal.find_first_of(".e") == std::string::npos) literal += ".0";
+  return literal;
+}
+
+// "k == 0u ? a0 : k == 1u ? a1 : ... : an": a choice among constants by a small index, written
+// out so the shader reads no array by a varying index (a software rasterizer gathers such reads
+// lane by lane, per vertex).
+std::string choose(const std::string& index, const std::vector<std::string>& values) {
+  std::string out;
+  for (std::size_t k = 0; k + 1 < values.size(); ++k) {
+    out += index + " == " + std::to_string(k) + "u ? " + values[k] + " : ";
+  }
+  return out + values.back();
+}
+
 // Chunk meshes arrive packed (see PackedChunkMesh): the position in whole cells and hundredths
-// from the piece's origin and one word with tile, corner, occlusion level and face. The tables are
-// the mesher's own, so each vertex gets the floats the unpacked mesh holds.
-const char* kChunkVertexShader = R"(#version 300 es
+// from the piece's origin and one word with tile, corner, occlusion level and face. The constants
+// are the mesher's own tables, so each vertex gets the floats the unpacked mesh holds: tile
+// columns are powers of two apart (exact), tile rows, face brightness and occlusion brightness
+// are chosen from their literals, and a shade is their product as the table makes it.
+std::string chunkVertexShader() {
+  static_assert((kAtlasColumns & (kAtlasColumns - 1)) == 0, "tile columns must be exact binary fractions");
+  std::vector<std::string> bottoms, tops, brightness, normals, occlusion;
+  for (int row = 0; row < kAtlasRows; ++row) {
+    bottoms.push_back(floatLiteral(kTileUvTable[static_cast<std::size_t>(row * kAtlasColumns)].v0));
+    tops.push_back(floatLiteral(kTileUvTable[static_cast<std::size_t>(row * kAtlasColumns)].v1));
+  }
+  for (const FaceDef& face : kFaces) {
+    brightness.push_back(floatLiteral(face.brightness));
+    normals.push_back("vec3(" + floatLiteral(static_cast<float>(face.normal[0])) + ", " +
+                      floatLiteral(static_cast<float>(face.normal[1])) + ", " +
+                      floatLiteral(static_cast<float>(face.normal[2])) + ")");
+  }
+  for (const float b : kOcclusionBrightness) occlusion.push_back(floatLiteral(b));
+  const std::string columns = std::to_string(kAtlasColumns) + "u";
+  return R"(#version 300 es
 layout(location = 0) in uvec4 aPacked;
 uniform mat4 uProj;
 uniform mat4 uView;
 uniform vec3 uOrigin;
-uniform vec4 uTileUv[96];
-uniform vec4 uShade[6];
 uniform vec4 uHundredths[25];
-out vec3 vNormal;
+uniform vec3 uSunDir;
+uniform vec3 uSun;
+uniform vec3 uAmbient;
 out vec3 vColor;
 out vec2 vUv;
 out float vFogDepth;
-const vec3 kNormals[6] = vec3[6](vec3(1.0, 0.0, 0.0), vec3(-1.0, 0.0, 0.0), vec3(0.0, 1.0, 0.0),
-                                 vec3(0.0, -1.0, 0.0), vec3(0.0, 0.0, 1.0), vec3(0.0, 0.0, -1.0));
 float hundredths(uint k) { return uHundredths[k >> 2u][k & 3u]; }
 void main() {
   uvec3 q = aPacked.xyz;
-  uvec3 whole = q >> 7u;
   uvec3 part = q & 127u;
-  vec3 pos = (uOrigin + vec3(whole)) + vec3(hundredths(part.x), hundredths(part.y), hundredths(part.z));
+  vec3 pos = uOrigin + vec3(q >> 7u);
+  // Only sub-box corners have hundredths; whole-cell ones skip the table.
+  if (any(notEqual(part, uvec3(0u)))) pos += vec3(hundredths(part.x), hundredths(part.y), hundredths(part.z));
   uint attrs = aPacked.w;
   uint tile = attrs & 127u;
   uint corner = (attrs >> 7u) & 3u;
   uint level = (attrs >> 9u) & 3u;
   uint face = (attrs >> 11u) & 7u;
-  vec4 uv = uTileUv[tile];
-  vUv = vec2((corner & 1u) != 0u ? uv.z : uv.x, (corner & 2u) != 0u ? uv.w : uv.y);
-  float grey = uShade[face][level];
-  vColor = vec3(grey);
-  vNormal = kNormals[face];
+  uint column = tile % )" + columns + R"(;
+  uint row = tile / )" + columns + R"(;
+  float u = float((corner & 1u) != 0u ? column + 1u : column) * )" + floatLiteral(1.0f / kAtlasColumns) + R"(;
+  float v = (corner & 2u) != 0u ? )" + choose("row", tops) + " : " + choose("row", bottoms) + R"(;
+  vUv = vec2(u, v);
+  // A face's normal is one of six, so its light is the same at every point of it: lit here, the
+  // fragments need no normal.
+  vec3 normal = )" + choose("face", normals) + R"(;
+  float shade = ()" + choose("face", brightness) + ") * (" + choose("level", occlusion) + R"();
+  vColor = shade * (uAmbient + uSun * max(dot(normal, uSunDir), 0.0));
   vec4 viewPos = uView * vec4(pos, 1.0);
   vFogDepth = -viewPos.z;
   gl_Position = uProj * viewPos;
 }
 )";
+}
 
 const char* kFragmentShader = R"(#version 300 es
 precision highp float;
-in vec3 vNormal;
+NORMAL_IN
 in vec3 vColor;
 in vec2 vUv;
 in float vFogDepth;
@@ -107,10 +149,7 @@ void main() {
     CUT_OUT
     color *= texel.rgb;
   }
-  if (!uUnlit) {
-    float lambert = max(dot(normalize(vNormal), uSunDir), 0.0);
-    color *= uAmbient + uSun * lambert;
-  }
+  LIGHTING
   float fog = smoothstep(uFogNear, uFogFar, vFogDepth);
   outColor = vec4(toSrgb(mix(color, uFogColor, fog)), uOpacity);
 }
@@ -118,11 +157,20 @@ void main() {
 
 // The fragment shader with the alpha test (texels below one half are cut out), or without it for
 // faces whose tiles have no such texel: without a discard the depth test can drop a hidden
-// fragment before it is shaded.
-std::string fragmentShader(bool cuts) {
+// fragment before it is shaded. litPerFragment: lit from the interpolated normal (bodies,
+// cracks, lines); otherwise the colour arrives lit (chunk faces).
+std::string fragmentShader(bool cuts, bool litPerFragment) {
   std::string source = kFragmentShader;
-  const std::string marker = "CUT_OUT";
-  source.replace(source.find(marker), marker.size(), cuts ? "if (texel.a < 0.5) discard;" : "");
+  const auto put = [&source](const std::string& marker, const char* text) {
+    source.replace(source.find(marker), marker.size(), text);
+  };
+  put("CUT_OUT", cuts ? "if (texel.a < 0.5) discard;" : "");
+  put("NORMAL_IN", litPerFragment ? "in vec3 vNormal;" : "");
+  put("LIGHTING", litPerFragment ? R"(if (!uUnlit) {
+    float lambert = max(dot(normalize(vNormal), uSunDir), 0.0);
+    color *= uAmbient + uSun * lambert;
+  })"
+                                 : "");
   return source;
 }
 
@@ -207,9 +255,10 @@ bool GlRenderer::init() {
   meshProgram_ = {};
   chunkProgram_ = {};
   cutOutProgram_ = {};
-  meshProgram_.id = link(kVertexShader, fragmentShader(true).c_str());
-  chunkProgram_.id = link(kChunkVertexShader, fragmentShader(false).c_str());
-  cutOutProgram_.id = link(kChunkVertexShader, fragmentShader(true).c_str());
+  meshProgram_.id = link(kVertexShader, fragmentShader(true, true).c_str());
+  const std::string chunkVertex = chunkVertexShader();
+  chunkProgram_.id = link(chunkVertex.c_str(), fragmentShader(false, false).c_str());
+  cutOutProgram_.id = link(chunkVertex.c_str(), fragmentShader(true, false).c_str());
   if (!meshProgram_.id || !chunkProgram_.id || !cutOutProgram_.id) {
     for (Program* p : {&meshProgram_, &chunkProgram_, &cutOutProgram_}) {
       if (p->id) glDeleteProgram(p->id);
@@ -218,14 +267,10 @@ bool GlRenderer::init() {
     return false;
   }
   meshProgram_.locate();
-  // The chunk shaders' tables never change: tiles' texture rectangles, shades, hundredths.
-  std::vector<float> uvs;
-  for (const TileUv& uv : kTileUvTable) uvs.insert(uvs.end(), {uv.u0, uv.v0, uv.u1, uv.v1});
+  // The chunk shaders' hundredths never change.
   for (Program* p : {&chunkProgram_, &cutOutProgram_}) {
     p->locate();
     glUseProgram(p->id);
-    glUniform4fv(glGetUniformLocation(p->id, "uTileUv"), kAtlasTiles, uvs.data());
-    glUniform4fv(glGetUniformLocation(p->id, "uShade"), 6, kShadeTable.data());
     glUniform4fv(glGetUniformLocation(p->id, "uHundredths"), kPositionSteps / 4, kHundredths.data());
   }
   glUseProgram(0);
