@@ -9,9 +9,14 @@
 #include "app/game.hpp"
 #include "game/match_setup.hpp"
 #include "platform/native/manual_frame_source.hpp"
+#include "render/surface_depth.hpp"
 
 namespace cf {
 namespace {
+
+// The ray grid of the surface count: a third of 960 × 540 on each side.
+constexpr int kDepthColumns = 320;
+constexpr int kDepthRows = 180;
 
 class QuietNotice final : public GraphicsNotice {
  public:
@@ -70,6 +75,9 @@ CliResult cmdFrames(const std::vector<std::string>& args) {
   // The first frame uploads every chunk: it is timed on its own.
   clock.advance(1000.0 / 60);
   const double firstMs = game.frameStats().lastWorkMs();
+  // What the opening view costs a rasterizer that shades hidden fragments too.
+  const SurfaceDepth depth =
+      measureSurfaceDepth(game.match().world(), renderer->lastCamera, renderer->aspect, kDepthColumns, kDepthRows);
   FrameStats work(static_cast<std::size_t>(frames));
   double draws = 0, chunks = 0, culled = 0, triangles = 0;
   for (int f = 0; f < frames && !game.isOver(); ++f) {
@@ -91,7 +99,9 @@ CliResult cmdFrames(const std::vector<std::string>& args) {
                               {"drawCalls", draws / n},
                               {"chunksDrawn", chunks / n},
                               {"chunksCulled", culled / n},
-                              {"triangles", triangles / n}};
+                              {"triangles", triangles / n},
+                              {"surfacesPerPixel", depth.surfacesPerPixel},
+                              {"coveredShare", depth.coveredShare}};
   return {0, out.dump() + "\n", ""};
 }
 
