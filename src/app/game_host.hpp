@@ -33,10 +33,10 @@ struct GameHost {
   std::function<double()> viewportHeight = [] { return 720.0; };
   std::function<double()> viewportWidth = [] { return 1280.0; };
   // The results panel, once, when the match ends.
-  std::function<void(const ResultPanel&)> showResult;
+  std::function<void(const ResultPanel&)> showResult{};
   // A clock that times the frame's own work (ms); none: the frame clock. A headless host whose
   // frame clock is stepped by hand gives a real one here.
-  std::function<double()> workClockMs;
+  std::function<double()> workClockMs{};
 };
 
 }  // namespace cf

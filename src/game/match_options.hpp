@@ -9,9 +9,9 @@ struct MatchOptions {
   std::string mode = "solo";  // "host", "client", or anything else for a solo match
   std::string rules = "ffa";  // the mode id
   bool spectate = false;
-  std::string seed;           // the match seed text
+  std::string seed{};         // the match seed text
   std::string theme = "random";
-  std::string world;          // "test" for the test arena; empty for a generated map
+  std::string world{};        // "test" for the test arena; empty for a generated map
   std::string localName = "PLAYER";
   std::string botDifficulty = "regular";
   int botCount = 0;

@@ -535,7 +535,7 @@ void layRailTracks(MapBuild& b) {
     const int bx = onMap(ex, b.sx);
     const int bz = onMap(ez, b.sz);
     if (closerThan(ax, az, bx, bz, 20)) continue;
-    TrackLayer layer{b};
+    TrackLayer layer{b, {}, 0, 0};
     layer.walk(ax, az, bx, bz);
     if (layer.cells.size() < 2) continue;
     layer.write();

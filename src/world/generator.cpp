@@ -259,7 +259,7 @@ void chooseSpawns(MapBuild& b) {
       // step of it).
       if (!isFilledBlock(b.get(x, g, z))) continue;
       int footing = 0;
-      for (const auto [dx, dz] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+      for (const auto& [dx, dz] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
         footing += std::abs(b.groundAt(x + dx, z + dz) - g) <= 1;
       if (footing < 2) continue;
       if (!isOpenForSpawn(b.get(x, g + 1, z)) || !isOpenForSpawn(b.get(x, g + 2, z))) continue;
