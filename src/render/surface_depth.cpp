@@ -9,23 +9,22 @@
 
 #include "render/chunk_draw_list.hpp"
 #include "render/chunk_mesher.hpp"
+#include "world/cell_coord.hpp"
 
 namespace cf {
 namespace {
 
+// Outside the map reads as air, which hides nothing.
 bool hidesFaces(const World& world, const int cell[3]) {
-  if (cell[0] < 0 || cell[1] < 0 || cell[2] < 0 || cell[0] >= world.sx() || cell[1] >= world.sy() ||
-      cell[2] >= world.sz()) {
-    return false;
-  }
   return ChunkMesher::occludes(world.getBlock(cell[0], cell[1], cell[2]));
 }
 
 // Faces the ray from o along the unit direction d enters from the front within maxT.
 int surfacesAlong(const World& world, const glm::dvec3& o, const glm::dvec3& d, double maxT) {
   const int size[3] = {world.sx(), world.sy(), world.sz()};
-  int cell[3] = {static_cast<int>(std::floor(o.x)), static_cast<int>(std::floor(o.y)),
-                 static_cast<int>(std::floor(o.z))};
+  const auto cx = floorToCell(o.x), cy = floorToCell(o.y), cz = floorToCell(o.z);
+  if (!cx || !cy || !cz) return 0;
+  int cell[3] = {*cx, *cy, *cz};
   int step[3];
   double tDelta[3], tMax[3];
   for (int a = 0; a < 3; ++a) {
